@@ -1,0 +1,322 @@
+#include "wxPennantMain.h"
+
+#include "PcmSample.h"
+#include "SampleDecoder.h"
+#include "mpFXYVector.h"
+#include "mpScaleX.h"
+#include "mpScaleY.h"
+#include "mpWindow.h"
+#include "serial.h"
+
+#include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/filedlg.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/wfstream.h>
+
+#include <array>
+
+namespace {
+
+// The system's own command ids; the toolkit's stock ids would bring stock
+// labels and placement that the menus must not have.
+enum {
+    ID_QUIT = 1000,
+    ID_ABOUT = 1001,
+    ID_TIMER = 1003,
+    ID_COMM = 1004,
+    ID_STOP = 1005,
+    ID_RECORD = 1006,
+    ID_SAVEAS = 1007
+};
+
+constexpr int kStartupPollMs = 20;
+constexpr int kAcquirePollMs = 300;
+constexpr int kBaud = 9600;
+constexpr unsigned char kStartCharacter = '3';
+constexpr int kTracePoints = 1000;
+constexpr int kPortChoices = 15;
+constexpr int kLogPaneLines = 6;
+// One poll asks for one byte less than the buffer holds.
+constexpr int kPollBytes = 4095;
+
+// One decoder for the one main window, kept for the whole run: a pair split
+// across two polls, or across a Stop and a new Comm, is still completed.
+SampleDecoderState s_decoder;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(wxPennantFrame, wxFrame)
+    EVT_CLOSE(wxPennantFrame::OnClose)
+    EVT_MENU(ID_QUIT, wxPennantFrame::OnQuit)
+    EVT_MENU(ID_ABOUT, wxPennantFrame::OnAbout)
+    EVT_MENU(ID_COMM, wxPennantFrame::OnComm)
+    EVT_TIMER(ID_TIMER, wxPennantFrame::OnTimer)
+    EVT_MENU(ID_SAVEAS, wxPennantFrame::OnSaveAs)
+    EVT_MENU(ID_STOP, wxPennantFrame::OnStop)
+    EVT_CHECKBOX(ID_RECORD, wxPennantFrame::OnCheckBox)
+wxEND_EVENT_TABLE()
+
+wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
+              "frame"),
+      m_portIndex(0), m_plot(nullptr), m_oldLog(nullptr), m_logText(nullptr), m_panel(nullptr),
+      m_recordCheck(nullptr), m_recordStream(nullptr), m_recording(false), m_pcmSample(0),
+      m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
+      m_sampleIndex(0), m_sampleTime(0.0f)
+{
+    CreateMenus();
+
+    CreateStatusBar(2);
+    SetStatusText(_("Display Launchpad ADC Data V20130227"), 0);
+    SetStatusText("QMN3817A Medical Instrumentation", 1);
+
+    m_plot = new mpWindow(this, wxID_ANY, wxPoint(30, 30), wxDefaultSize, wxSUNKEN_BORDER);
+
+    m_logText = new wxTextCtrl(this, wxID_ANY, "This is Data log window.\n", wxPoint(0, 250),
+                               wxDefaultSize, wxTE_MULTILINE, wxDefaultValidator, "text");
+    m_logText->SetBackgroundColour(wxColour("wheat"));
+    // GTK gives a multi-line control a best height of about one line, too
+    // little for its scroll bar (GTK complains on every redraw) and for the
+    // lines a user wants to see.
+    m_logText->SetMinSize(wxSize(-1, kLogPaneLines * m_logText->GetCharHeight()));
+    // Every log message of the process now lands in the pane as a line.
+    m_oldLog = wxLog::SetActiveTarget(new wxLogTextCtrl(m_logText));
+
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    m_recordCheck = new wxCheckBox(m_panel, ID_RECORD, "&Record", wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_recordCheck->SetValue(false);
+
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_plot, 1, wxEXPAND | wxALL, 0);
+    sizer->Add(m_panel, 0, wxEXPAND, 0);
+    sizer->Add(m_logText, 0, wxEXPAND, 0);
+    SetMinSize(wxSize(800, 600));
+    SetSizer(sizer);
+    Centre(wxBOTH);
+
+    SetUpPlot();
+
+    m_timer = new wxTimer(this, ID_TIMER);
+    m_timer->Start(kStartupPollMs, wxTIMER_CONTINUOUS);
+}
+
+wxPennantFrame::~wxPennantFrame()
+{
+    m_timer->Stop();
+    serial_close(m_portIndex);
+    if (m_recordStream != nullptr)
+        m_recordStream->Close();
+    // Before the pane goes, so that no message can reach it any more.
+    delete wxLog::SetActiveTarget(m_oldLog);
+    delete m_recordStream;
+    delete m_timer;
+}
+
+void wxPennantFrame::CreateMenus()
+{
+    wxMenu* fileMenu = new wxMenu(wxString());
+    fileMenu->Append(ID_SAVEAS, _("&SaveAs"), _("Open output PCM file"));
+    fileMenu->Append(ID_QUIT, _("&Quit\tAlt-F4"), _("Quit the application"));
+
+    wxMenu* helpMenu = new wxMenu(wxString());
+    helpMenu->Append(ID_ABOUT, _("&About\tF1"), _("Show info about this application"));
+
+    wxMenu* commMenu = new wxMenu(wxString());
+    commMenu->Append(ID_COMM, _("&Comm\tF1"), _("Open Communication Port"));
+    commMenu->Append(ID_STOP, _("&Stop\tAlt-F4"), _("Stop the Clock"));
+
+    wxMenuBar* menuBar = new wxMenuBar();
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(helpMenu, _("&Help"));
+    menuBar->Append(commMenu, _("&Comm"));
+    SetMenuBar(menuBar);
+}
+
+// The trace starts flat at mid-scale. Its X values are a running sum in
+// single precision, as the board's time axis has always been built.
+void wxPennantFrame::SetUpPlot()
+{
+    m_waves = new mpFXYVector("Waves", mpALIGN_NE);
+    m_sampleTime = 0.0f;
+    for (int k = 0; k < kTracePoints; ++k) {
+        m_xs.push_back(m_sampleTime);
+        m_ys.push_back(512.0);
+        m_sampleTime = static_cast<float>(m_sampleTime + 0.01);
+    }
+    m_waves->SetData(m_xs, m_ys);
+    m_sampleIndex = 0;
+
+    m_scaleX = new mpScaleX(wxString(), mpALIGN_BORDER_BOTTOM, true, mpX_NORMAL);
+    m_scaleX->SetLabelFormat("%3.0f");
+    m_scaleY = new mpScaleY(wxString(), mpALIGN_BORDER_LEFT, true);
+    m_scaleY->SetLabelFormat("%3.0f");
+    m_waves->SetContinuity(true);
+
+    m_plot->AddLayer(m_scaleX, true);
+    m_plot->AddLayer(m_scaleY, true);
+    m_plot->AddLayer(m_waves, true);
+    m_plot->Fit(0.0, 11.0, 0.0, 1024.0);
+
+    std::array<double, 4> bbox;
+    m_plot->GetBoundingBox(bbox.data());
+    wxLogMessage("bounding box: X = %f, %f; Y = %f, %f", bbox[0], bbox[1], bbox[2], bbox[3]);
+}
+
+wxString wxPennantFrame::BuildInfoText()
+{
+    wxString info = wxVERSION_STRING;
+#if defined(__WXMSW__)
+    info << "-Windows";
+#elif defined(__WXOSX__)
+    info << "-macOS";
+#else
+    info << "-Linux";
+#endif
+    info << "-Unicode build";
+    return info;
+}
+
+void wxPennantFrame::OnClose(wxCloseEvent&)
+{
+    Destroy();
+}
+
+void wxPennantFrame::OnQuit(wxCommandEvent&)
+{
+    Destroy();
+}
+
+void wxPennantFrame::OnAbout(wxCommandEvent&)
+{
+    wxMessageBox(BuildInfoText(), _("Welcome to..(04/14/2013)"), wxOK | wxCENTRE);
+}
+
+void wxPennantFrame::OnComm(wxCommandEvent&)
+{
+    wxArrayString choices;
+    for (int i = 1; i <= kPortChoices; ++i)
+        choices.Add(wxString::Format("Comm%d", i));
+
+    wxSingleChoiceDialog dialog(this,
+                                "Comm Port where Launchpad is connected\nSelect one value only",
+                                "Please select a Comm Portr value", choices, nullptr,
+                                wxCHOICEDLG_STYLE);
+    dialog.SetSelection(2);
+    if (dialog.ShowModal() == wxID_OK) {
+        const int chosen = dialog.GetSelection();
+        // A connection left open here would be out of reach of Stop and of
+        // the teardown, and re-choosing its port would fail.
+        serial_close(m_portIndex);
+        m_portIndex = chosen;
+        if (serial_open(m_portIndex, kBaud) != 0) {
+            wxMessageDialog failed(this, "Can not open " + choices[chosen], "Got string",
+                                   wxOK | wxCENTRE);
+            failed.ShowModal();
+        } else {
+            wxLogMessage("Serial Port Acquired");
+            serial_send_byte(m_portIndex, kStartCharacter);
+        }
+    }
+    m_timer->Start(kAcquirePollMs, wxTIMER_CONTINUOUS);
+}
+
+void wxPennantFrame::OnStop(wxCommandEvent&)
+{
+    serial_close(m_portIndex);
+    m_timer->Stop();
+}
+
+void wxPennantFrame::OnTimer(wxTimerEvent&)
+{
+    unsigned char buffer[kPollBytes + 1];
+    const int received = serial_poll(m_portIndex, buffer, kPollBytes);
+    for (int i = 0; i < received; ++i) {
+        int sample;
+        if (DecodeWireByte(s_decoder, buffer[i], &sample))
+            HandleSample(sample);
+    }
+    RedrawPlot();
+}
+
+// Every sample is stored, converted, recorded when armed, and then the
+// write position moves on, in this order.
+void wxPennantFrame::HandleSample(int sample)
+{
+    StoreSample(sample);
+    m_pcmSample = PcmPattern(sample);
+    RecordSample();
+    AdvanceSampleIndex();
+}
+
+void wxPennantFrame::StoreSample(int sample)
+{
+    const int k = m_sampleIndex;
+    m_sampleTime = static_cast<float>(k * 0.01);
+    m_waves->WritePoint(k, m_sampleTime, sample);
+}
+
+void wxPennantFrame::RecordSample()
+{
+    if (m_recordStream == nullptr || !m_recording)
+        return;
+    unsigned char bytes[2];
+    PcmBytes(m_pcmSample, bytes);
+    // The stream keeps no buffer: the two bytes reach the system now and
+    // survive an abrupt end of the process.
+    m_recordStream->Write(bytes, sizeof bytes);
+}
+
+void wxPennantFrame::AdvanceSampleIndex()
+{
+    m_sampleIndex = m_sampleIndex + 1 > kTracePoints - 1 ? 0 : m_sampleIndex + 1;
+}
+
+void wxPennantFrame::RedrawPlot()
+{
+    m_plot->Refresh(true, nullptr);
+}
+
+void wxPennantFrame::OnSaveAs(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, _("Save waveform file"), wxString(), wxString(),
+                        "PCM files (*.pcm)|*.pcm", wxFD_SAVE | wxFD_OVERWRITE_PROMPT,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    const wxString path = dialog.GetPath();
+
+    if (m_recordStream != nullptr) {
+        m_recordStream->Close();
+        delete m_recordStream;
+        m_recordStream = nullptr;
+    }
+    m_recordStream = new wxFileOutputStream(path);
+    if (m_recordStream->IsOk()) {
+        wxLogMessage("Output File opened");
+    } else {
+        // The path fills the placeholder; it is never part of the format.
+        wxLogError("Cannot save current contents in file '%s'.", path);
+        delete m_recordStream;
+        m_recordStream = nullptr;
+    }
+}
+
+void wxPennantFrame::OnCheckBox(wxCommandEvent&)
+{
+    if (m_recordCheck->GetValue()) {
+        wxLogMessage("Record Enable selected.");
+        m_recording = true;
+    } else {
+        wxLogMessage("Record Enable Turned off.");
+        m_recording = false;
+    }
+}

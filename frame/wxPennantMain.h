@@ -1,0 +1,73 @@
+// The main window: the plot, the Record strip and the log pane, the menus,
+// and everything the poll timer does.
+#ifndef FRAME_WXPENNANTMAIN_H
+#define FRAME_WXPENNANTMAIN_H
+
+#include <wx/frame.h>
+
+#include <vector>
+
+class mpFXYVector;
+class mpScaleX;
+class mpScaleY;
+class mpWindow;
+class wxCheckBox;
+class wxFileOutputStream;
+class wxLog;
+class wxPanel;
+class wxTextCtrl;
+class wxTimer;
+class wxTimerEvent;
+
+class wxPennantFrame : public wxFrame {
+public:
+    wxPennantFrame(wxFrame* parent, const wxString& title);
+    ~wxPennantFrame() override;
+
+    // The About box's message: the toolkit's version, the platform and the
+    // character build.
+    wxString BuildInfoText();
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnComm(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnCheckBox(wxCommandEvent& event);
+
+    void CreateMenus();
+    void SetUpPlot();
+    void HandleSample(int sample);
+    void StoreSample(int sample);
+    void RecordSample();
+    void AdvanceSampleIndex();
+    void RedrawPlot();
+
+    int m_portIndex;
+    mpWindow* m_plot;
+    wxLog* m_oldLog;
+    wxTextCtrl* m_logText;
+    wxPanel* m_panel;
+    wxCheckBox* m_recordCheck;
+    wxFileOutputStream* m_recordStream;
+    bool m_recording;
+    int m_pcmSample;
+    wxTimer* m_timer;
+    mpFXYVector* m_waves;
+    mpScaleY* m_scaleY;
+    mpScaleX* m_scaleX;
+    int m_sampleIndex;
+    float m_sampleTime;
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
+
+    // The tests read the state above through this one class.
+    friend class wxPennantFrameProbe;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif // FRAME_WXPENNANTMAIN_H

@@ -1,0 +1,109 @@
+#include "mpFXYVector.h"
+
+#include "mpClip.h"
+#include "mpViewport.h"
+
+#include <wx/dc.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Points beyond the window by more than this are clipped away.
+constexpr double kClipMargin = 2.0;
+
+wxPoint ToPixel(double x, double y)
+{
+    return wxPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+} // namespace
+
+mpFXYVector::mpFXYVector(const wxString& name, int flags) : mpLayer(name), m_flags(flags)
+{
+}
+
+void mpFXYVector::SetData(const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    if (xs.size() != ys.size()) {
+        wxLogError("wxMathPlot error: X and Y vector are not of the same length!");
+        return;
+    }
+    m_xs = xs;
+    m_ys = ys;
+    if (xs.empty())
+        return;
+    const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
+    const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+    m_minX = *minX - 0.5;
+    m_maxX = *maxX + 0.5;
+    m_minY = *minY - 0.5;
+    m_maxY = *maxY + 0.5;
+}
+
+void mpFXYVector::Plot(wxDC& dc, const mpViewport& view)
+{
+    dc.SetPen(*wxBLACK_PEN);
+    if (m_continuous)
+        PlotLines(dc, view);
+    else
+        PlotDots(dc, view);
+    PlotName(dc, view);
+}
+
+// Segments that lie inside the window are gathered into one polyline; a
+// segment that has to be cut ends the polyline and is drawn on its own.
+void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
+{
+    const double left = -kClipMargin, top = -kClipMargin;
+    const double right = view.GetWidth() - 1 + kClipMargin;
+    const double bottom = view.GetHeight() - 1 + kClipMargin;
+    auto inside = [&](double x, double y) {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    };
+    auto flush = [&]() {
+        if (m_run.size() > 1)
+            dc.DrawLines(static_cast<int>(m_run.size()), m_run.data());
+        m_run.clear();
+    };
+
+    m_run.clear();
+    m_run.reserve(m_xs.size());
+    for (std::size_t k = 1; k < m_xs.size(); ++k) {
+        mpSegment s = {view.PixelX(m_xs[k - 1]), view.PixelY(m_ys[k - 1]),
+                       view.PixelX(m_xs[k]), view.PixelY(m_ys[k])};
+        if (inside(s.x0, s.y0) && inside(s.x1, s.y1)) {
+            if (m_run.empty())
+                m_run.push_back(ToPixel(s.x0, s.y0));
+            m_run.push_back(ToPixel(s.x1, s.y1));
+            continue;
+        }
+        flush();
+        if (mpClipSegment(s, left, top, right, bottom))
+            dc.DrawLine(ToPixel(s.x0, s.y0), ToPixel(s.x1, s.y1));
+    }
+    flush();
+}
+
+void mpFXYVector::PlotDots(wxDC& dc, const mpViewport& view)
+{
+    for (std::size_t k = 0; k < m_xs.size(); ++k) {
+        const double x = view.PixelX(m_xs[k]);
+        const double y = view.PixelY(m_ys[k]);
+        if (x >= 0 && x < view.GetWidth() && y >= 0 && y < view.GetHeight())
+            dc.DrawPoint(ToPixel(x, y));
+    }
+}
+
+void mpFXYVector::PlotName(wxDC& dc, const mpViewport& view)
+{
+    if (GetName().empty() || m_flags != mpALIGN_NE)
+        return;
+    dc.SetFont(*wxSMALL_FONT);
+    dc.SetTextForeground(*wxBLACK);
+    const wxSize extent = dc.GetTextExtent(GetName());
+    dc.DrawText(GetName(), view.GetWidth() - extent.x - 8, 8);
+}

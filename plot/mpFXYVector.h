@@ -1,0 +1,62 @@
+// A layer that draws a sequence of points held in two arrays, X and Y.
+#ifndef PLOT_MPFXYVECTOR_H
+#define PLOT_MPFXYVECTOR_H
+
+#include "mpLayer.h"
+
+#include <wx/gdicmn.h>
+
+#include <cstddef>
+#include <vector>
+
+enum {
+    mpALIGN_NE = 0 // the layer's name is drawn in the top-right corner
+};
+
+class mpFXYVector : public mpLayer {
+public:
+    explicit mpFXYVector(const wxString& name = wxString(), int flags = mpALIGN_NE);
+
+    // Takes copies of both arrays and records their extents, widened by 0.5
+    // on every side. Arrays of unequal length are refused with an error.
+    void SetData(const std::vector<double>& xs, const std::vector<double>& ys);
+
+    // Joined, consecutive points are connected by straight lines; else each
+    // point is drawn alone.
+    void SetContinuity(bool continuous) { m_continuous = continuous; }
+    bool GetContinuity() const { return m_continuous; }
+
+    // Overwrites point k in place: no copy, the extents stay as SetData left
+    // them, and nothing is repainted until the window is.
+    void WritePoint(std::size_t k, double x, double y)
+    {
+        m_xs[k] = x;
+        m_ys[k] = y;
+    }
+
+    std::size_t GetPointCount() const { return m_xs.size(); }
+    double GetX(std::size_t k) const { return m_xs[k]; }
+    double GetY(std::size_t k) const { return m_ys[k]; }
+
+    bool HasBBox() const override { return !m_xs.empty(); }
+    double GetMinX() const override { return m_minX; }
+    double GetMaxX() const override { return m_maxX; }
+    double GetMinY() const override { return m_minY; }
+    double GetMaxY() const override { return m_maxY; }
+
+    void Plot(wxDC& dc, const mpViewport& view) override;
+
+private:
+    void PlotLines(wxDC& dc, const mpViewport& view);
+    void PlotDots(wxDC& dc, const mpViewport& view);
+    void PlotName(wxDC& dc, const mpViewport& view);
+
+    std::vector<double> m_xs;
+    std::vector<double> m_ys;
+    double m_minX = -0.5, m_maxX = 0.5, m_minY = -0.5, m_maxY = 0.5;
+    bool m_continuous = false;
+    int m_flags;
+    std::vector<wxPoint> m_run; // reused by every repaint
+};
+
+#endif // PLOT_MPFXYVECTOR_H

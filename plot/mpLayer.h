@@ -1,0 +1,34 @@
+// One drawable layer of an mpWindow. The window owns its layers and draws
+// them in the order they were added.
+#ifndef PLOT_MPLAYER_H
+#define PLOT_MPLAYER_H
+
+#include <wx/string.h>
+
+class wxDC;
+class mpViewport;
+
+class mpLayer {
+public:
+    explicit mpLayer(const wxString& name) : m_name(name) {}
+    virtual ~mpLayer() = default;
+    mpLayer(const mpLayer&) = delete;
+    mpLayer& operator=(const mpLayer&) = delete;
+
+    const wxString& GetName() const { return m_name; }
+
+    // Layers with data have extents, which make up the window's bounding
+    // box; axes have none.
+    virtual bool HasBBox() const { return false; }
+    virtual double GetMinX() const { return 0.0; }
+    virtual double GetMaxX() const { return 0.0; }
+    virtual double GetMinY() const { return 0.0; }
+    virtual double GetMaxY() const { return 0.0; }
+
+    virtual void Plot(wxDC& dc, const mpViewport& view) = 0;
+
+private:
+    wxString m_name;
+};
+
+#endif // PLOT_MPLAYER_H

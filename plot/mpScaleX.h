@@ -1,0 +1,15 @@
+// The horizontal axis: a line along the bottom edge with labelled ticks.
+#ifndef PLOT_MPSCALEX_H
+#define PLOT_MPSCALEX_H
+
+#include "mpScale.h"
+
+class mpScaleX : public mpScale {
+public:
+    mpScaleX(const wxString& name = wxString(), int align = mpALIGN_BORDER_BOTTOM,
+             bool ticks = true, unsigned int type = mpX_NORMAL);
+
+    void Plot(wxDC& dc, const mpViewport& view) override;
+};
+
+#endif // PLOT_MPSCALEX_H

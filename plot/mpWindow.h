@@ -1,0 +1,71 @@
+// The plot window: a child window that draws its layers over a white
+// background, in the view that its limits give.
+#ifndef PLOT_MPWINDOW_H
+#define PLOT_MPWINDOW_H
+
+#include "mpViewport.h"
+
+#include <wx/window.h>
+
+#include <memory>
+#include <vector>
+
+class mpLayer;
+class mpMouseCommands;
+class wxPaintEvent;
+class wxSizeEvent;
+
+class mpWindow : public wxWindow {
+public:
+    mpWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+             const wxSize& size = wxDefaultSize, long flags = 0);
+    ~mpWindow() override;
+
+    // Takes ownership of the layer and updates the bounding box.
+    bool AddLayer(mpLayer* layer, bool refreshDisplay = true);
+
+    // Shows the given limits over the whole window; they stay the view
+    // until the user changes it, whatever size the window takes.
+    void Fit(double xMin, double xMax, double yMin, double yMax);
+    // Fits the view to the bounding box.
+    void Fit();
+
+    // Fills minimum X, maximum X, minimum Y and maximum Y of the union of
+    // the extents of the layers that have them.
+    void GetBoundingBox(double* bbox) const;
+
+    // The user's view commands, also offered by the popup menu and mouse.
+    void ZoomIn(const wxPoint& centre);
+    // factor > 1 zooms in, < 1 out; the point under the pixel stays put.
+    void ZoomAbout(const wxPoint& pixel, double factor);
+    void ZoomOut();
+    void CentreOn(const wxPoint& pixel);
+    void Pan(int pixelDx, int pixelDy);
+    void ZoomToRect(const wxPoint& corner0, const wxPoint& corner1);
+    void LockAspect(bool locked);
+    bool IsAspectLocked() const { return m_view.IsAspectLocked(); }
+
+    // The rubber band that a left drag shows; an empty rectangle hides it.
+    void SetZoomBand(const wxRect& band);
+
+    const mpViewport& GetViewport() const { return m_view; }
+
+    // Draws the background, every layer and the zoom band into any DC, for
+    // a drawing area of the given size.
+    void Render(wxDC& dc, const wxSize& size);
+
+    static constexpr double kZoomFactor = 1.5;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void UpdateBoundingBox();
+
+    std::vector<mpLayer*> m_layers;
+    mpViewport m_view;
+    double m_bbox[4] = {0.0, 1.0, 0.0, 1.0};
+    wxRect m_zoomBand;
+    std::unique_ptr<mpMouseCommands> m_commands;
+};
+
+#endif // PLOT_MPWINDOW_H

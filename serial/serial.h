@@ -1,0 +1,38 @@
+/* Numbered access to the serial (COM) ports, for C and C++ callers. */
+#ifndef SERIAL_SERIAL_H
+#define SERIAL_SERIAL_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Ports are numbered 0..15; index i is COM(i+1). */
+enum { SERIAL_PORT_COUNT = 16, SERIAL_READ_CAP = 4096 };
+
+/* 0 when the port is open at 8N1 with reads that never wait, 1 on failure
+   (with one line on standard output saying why). */
+int serial_open(int index, int baud);
+
+/* Bytes already received, at most min(size, 4096); 0 when there are none or
+   the port is not open. The buffer is not terminated. */
+int serial_poll(int index, unsigned char* buffer, int size);
+
+/* Writes one byte; returns once it is written. Always 0. */
+int serial_send_byte(int index, unsigned char byte);
+
+/* Bytes written by one write, or -1 when it fails or is refused. */
+int serial_send_buffer(int index, const unsigned char* buffer, int size);
+
+/* Sends the text's bytes one by one, without the terminator. */
+void serial_send_string(int index, const char* text);
+
+/* 1 when the CTS line is on, else 0 (also when it cannot be read). */
+int serial_cts_enabled(int index);
+
+void serial_close(int index);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SERIAL_SERIAL_H */
