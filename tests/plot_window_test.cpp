@@ -1,0 +1,326 @@
+// The plot window in the running main window: what it draws at start-up,
+// and how its popup menu and mouse commands change the view. The mouse is
+// driven for real, through the X server.
+#include "ExpectMessage.h"
+#include "FrameFixture.h"
+#include "mpFXYVector.h"
+#include "mpMouseCommands.h"
+#include "mpWindow.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool IsWhite(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+bool IsBlack(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+}
+
+bool IsGrey(const wxImage& image, int x, int y)
+{
+    const int r = image.GetRed(x, y);
+    return r > 60 && r < 200 && r == image.GetGreen(x, y) && r == image.GetBlue(x, y);
+}
+
+TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
+{
+    const wxSize size(801, 401);
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        probe->Plot()->Render(dc, size);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    const int midRow = 200; // 512 of 0..1024 over rows 0..400
+    const int traceEnd = static_cast<int>(9.990133285522461 / 11.0 * 800); // 726
+    // Left of x = 40 the Y axis labels stand.
+    for (int x = 40; x <= traceEnd; ++x)
+        ASSERT_TRUE(IsBlack(image, x, midRow)) << x;
+    for (int x = traceEnd + 2; x < 790; ++x) {
+        ASSERT_TRUE(IsWhite(image, x, midRow)) << x;
+        ASSERT_TRUE(IsWhite(image, x, midRow - 1)) << x;
+        ASSERT_TRUE(IsWhite(image, x, midRow + 1)) << x;
+    }
+    // The X axis along the bottom row, the Y axis in the second column.
+    for (int x = 0; x < size.x; x += 7)
+        ASSERT_TRUE(IsGrey(image, x, size.y - 1) || IsBlack(image, x, size.y - 1)) << x;
+    for (int y = 0; y < size.y; y += 7)
+        ASSERT_TRUE(IsGrey(image, 1, y)) << y;
+    // A tick at every whole unit of X, pointing up from the axis.
+    for (int unit = 1; unit <= 10; ++unit) {
+        const int x = static_cast<int>(std::lround(unit / 11.0 * 800));
+        EXPECT_TRUE(IsGrey(image, x, size.y - 4)) << unit;
+    }
+    EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
+}
+
+// The real mouse, through the X server.
+class PlotMouse : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        plot = probe->Plot();
+        ASSERT_TRUE(WaitFor([&] { return plot->GetViewport().GetWidth() > 200; }));
+    }
+
+    mpRect Shown() const { return plot->GetViewport().VisibleRect(); }
+
+    // A point of the plot window on the screen.
+    wxPoint Screen(const wxPoint& inPlot) const { return plot->ClientToScreen(inPlot); }
+
+    void MoveTo(const wxPoint& inPlot)
+    {
+        sim.MouseMove(Screen(inPlot));
+        WaitFor([&] { return wxGetMousePosition() == Screen(inPlot); });
+        RunEventsOnce();
+    }
+
+    // Drags with a button held, in a few steps as a hand does.
+    void Drag(int button, const wxPoint& from, const wxPoint& to)
+    {
+        MoveTo(from);
+        sim.MouseDown(button);
+        RunEventsOnce();
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(from + (to - from) * step / 4);
+        sim.MouseUp(button);
+    }
+
+    // A wheel notch; X buttons 4 and 5 are the wheel.
+    void Wheel(bool up, int modifiers = wxMOD_NONE)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        if (modifiers != wxMOD_NONE)
+            sim.KeyDown(modifiers == wxMOD_CONTROL ? WXK_CONTROL : WXK_SHIFT);
+        XTestFakeButtonEvent(display, up ? 4 : 5, True, CurrentTime);
+        XTestFakeButtonEvent(display, up ? 4 : 5, False, CurrentTime);
+        XFlush(display);
+        XCloseDisplay(display);
+        const mpRect before = Shown();
+        WaitFor([&] { return Shown().xMin != before.xMin || Shown().yMin != before.yMin; },
+                std::chrono::seconds(3));
+        if (modifiers != wxMOD_NONE)
+            sim.KeyUp(modifiers == wxMOD_CONTROL ? WXK_CONTROL : WXK_SHIFT);
+        RunEventsOnce();
+    }
+
+    // Opens the popup with a right click at the point and picks the entry
+    // with the given id once the menu is up; then waits until done() holds,
+    // by default until the view has changed.
+    void ChoosePopupEntry(const wxPoint& at, int id, std::function<bool()> done = nullptr)
+    {
+        wxMenuItem* wanted = nullptr;
+        auto pick = [&](wxMenuEvent& event) {
+            wxMenu* menu = event.GetMenu();
+            if (menu == nullptr)
+                return;
+            // Down to the entry, then Return, as a user at the keyboard.
+            int downs = 0;
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                ++downs;
+                if (item->GetId() == id) {
+                    wanted = item;
+                    break;
+                }
+            }
+            plot->CallAfter([this, downs] {
+                for (int i = 0; i < downs; ++i)
+                    sim.Char(WXK_DOWN);
+                sim.Char(WXK_RETURN);
+            });
+        };
+        plot->Bind(wxEVT_MENU_OPEN, pick);
+        MoveTo(at);
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        const mpRect before = Shown();
+        const bool locked = plot->IsAspectLocked();
+        if (!done) {
+            done = [&] {
+                return Shown().xMin != before.xMin || Shown().xMax != before.xMax ||
+                       Shown().yMin != before.yMin || plot->IsAspectLocked() != locked;
+            };
+        }
+        EXPECT_TRUE(WaitFor(done));
+        plot->Unbind(wxEVT_MENU_OPEN, pick);
+        ASSERT_NE(wanted, nullptr);
+    }
+
+    mpWindow* plot = nullptr;
+    wxUIActionSimulator sim;
+};
+
+TEST_F(PlotMouse, PopupHasItsSixEntries)
+{
+    struct Entry {
+        const char* label;
+        const char* help;
+        bool check;
+    };
+    const Entry expected[] = {
+        {"Center", "Center plot view to this position", false},
+        {"Fit", "Set plot view to show all items", false},
+        {"Zoom in", "Zoom in plot view.", false},
+        {"Zoom out", "Zoom out plot view.", false},
+        {"Lock aspect", "Lock horizontal and vertical zoom aspect.", true},
+        {"Show mouse commands...", "Show help about the mouse commands.", false},
+    };
+    std::vector<wxMenuItem*> items;
+    auto seen = [&](wxMenuEvent& event) {
+        if (event.GetMenu() != nullptr)
+            for (wxMenuItem* item : event.GetMenu()->GetMenuItems())
+                items.push_back(item);
+        plot->CallAfter([this] { sim.Char(WXK_ESCAPE); });
+    };
+    plot->Bind(wxEVT_MENU_OPEN, seen);
+    MoveTo(wxPoint(300, 150));
+    sim.MouseClick(wxMOUSE_BTN_MIDDLE);
+    ASSERT_TRUE(WaitFor([&] { return !items.empty(); }));
+    plot->Unbind(wxEVT_MENU_OPEN, seen);
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->GetItemLabelText(), expected[i].label);
+        EXPECT_EQ(items[i]->GetHelp(), expected[i].help);
+        EXPECT_EQ(items[i]->IsCheckable(), expected[i].check);
+    }
+}
+
+TEST_F(PlotMouse, CenterMovesTheClickedPointToTheMiddle)
+{
+    const wxPoint at(200, 100);
+    const double x = plot->GetViewport().WorldX(at.x), y = plot->GetViewport().WorldY(at.y);
+    const double width = Shown().xMax - Shown().xMin;
+    ChoosePopupEntry(at, mpMouseCommands::ID_CENTER);
+    EXPECT_NEAR((Shown().xMin + Shown().xMax) / 2, x, 1e-9);
+    EXPECT_NEAR((Shown().yMin + Shown().yMax) / 2, y, 1e-9);
+    EXPECT_NEAR(Shown().xMax - Shown().xMin, width, 1e-9);
+}
+
+TEST_F(PlotMouse, ZoomInKeepsTheClickedPointAndZoomOutTheCentre)
+{
+    const wxPoint at(250, 120);
+    const double x = plot->GetViewport().WorldX(at.x), y = plot->GetViewport().WorldY(at.y);
+    const double width = Shown().xMax - Shown().xMin;
+    ChoosePopupEntry(at, mpMouseCommands::ID_ZOOM_IN);
+    EXPECT_NEAR(plot->GetViewport().PixelX(x), at.x, 1e-6);
+    EXPECT_NEAR(plot->GetViewport().PixelY(y), at.y, 1e-6);
+    EXPECT_NEAR(width / (Shown().xMax - Shown().xMin), 1.5, 1e-9);
+
+    const double centreX = (Shown().xMin + Shown().xMax) / 2;
+    const double zoomedWidth = Shown().xMax - Shown().xMin;
+    ChoosePopupEntry(wxPoint(30, 30), mpMouseCommands::ID_ZOOM_OUT);
+    EXPECT_NEAR((Shown().xMin + Shown().xMax) / 2, centreX, 1e-9);
+    EXPECT_NEAR((Shown().xMax - Shown().xMin) / zoomedWidth, 1.5, 1e-9);
+}
+
+TEST_F(PlotMouse, FitUsesTheStartupExtentsWhateverTheTraceHolds)
+{
+    probe->Waves()->WritePoint(0, 0.0, 1023.0);
+    ChoosePopupEntry(wxPoint(100, 100), mpMouseCommands::ID_FIT);
+    const mpRect limits = plot->GetViewport().GetLimits();
+    EXPECT_DOUBLE_EQ(limits.xMin, -0.5);
+    EXPECT_DOUBLE_EQ(limits.xMax, 10.490133285522461);
+    EXPECT_DOUBLE_EQ(limits.yMin, 511.5);
+    EXPECT_DOUBLE_EQ(limits.yMax, 512.5);
+}
+
+TEST_F(PlotMouse, LockAspectGivesBothAxesTheSmallerScale)
+{
+    ChoosePopupEntry(wxPoint(100, 100), mpMouseCommands::ID_LOCK_ASPECT);
+    ASSERT_TRUE(plot->IsAspectLocked());
+    const mpViewport& view = plot->GetViewport();
+    EXPECT_DOUBLE_EQ(view.PixelsPerUnitX(), view.PixelsPerUnitY());
+    EXPECT_LT(view.PixelsPerUnitX(), 1.0); // the Y scale, 1024 units high
+}
+
+TEST_F(PlotMouse, MouseHelpShowsItsBox)
+{
+    ShownMessage help;
+    wxTEST_DIALOG(ChoosePopupEntry(wxPoint(100, 100), mpMouseCommands::ID_HELP_MOUSE,
+                                   [&] { return help.shown; }),
+                  ExpectMessage(help));
+    EXPECT_EQ(help.caption, "wxMathPlot help");
+    EXPECT_TRUE(help.message.Contains("Rectangular zoom"));
+}
+
+TEST_F(PlotMouse, LeftDragZoomsToTheMarkedRectangle)
+{
+    const wxPoint from(120, 60), to(420, 260);
+    const mpViewport view = plot->GetViewport();
+    Drag(wxMOUSE_BTN_LEFT, from, to);
+    ASSERT_TRUE(WaitFor([&] { return Shown().xMax != view.VisibleRect().xMax; }));
+    EXPECT_NEAR(Shown().xMin, view.WorldX(from.x), 1e-9);
+    EXPECT_NEAR(Shown().xMax, view.WorldX(to.x), 1e-9);
+    EXPECT_NEAR(Shown().yMax, view.WorldY(from.y), 1e-9);
+    EXPECT_NEAR(Shown().yMin, view.WorldY(to.y), 1e-9);
+}
+
+TEST_F(PlotMouse, RightDragPansWithoutOpeningThePopup)
+{
+    bool popupOpened = false;
+    plot->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) {
+        popupOpened = true;
+        plot->CallAfter([this] { sim.Char(WXK_ESCAPE); });
+    });
+    const wxPoint from(300, 200), to(360, 170);
+    const double x = plot->GetViewport().WorldX(from.x), y = plot->GetViewport().WorldY(from.y);
+    Drag(wxMOUSE_BTN_RIGHT, from, to);
+    ASSERT_TRUE(WaitFor([&] { return std::lround(plot->GetViewport().PixelX(x)) == to.x; }));
+    EXPECT_NEAR(plot->GetViewport().PixelY(y), to.y, 1e-6);
+    RunEventsOnce();
+    EXPECT_FALSE(popupOpened);
+}
+
+TEST_F(PlotMouse, WheelScrollsAndCtrlWheelZoomsAboutThePointer)
+{
+    MoveTo(wxPoint(200, 150));
+    const mpRect start = Shown();
+    Wheel(false);
+    EXPECT_LT(Shown().yMin, start.yMin); // down shows lower values
+    EXPECT_DOUBLE_EQ(Shown().xMin, start.xMin);
+
+    const mpRect scrolled = Shown();
+    Wheel(false, wxMOD_SHIFT);
+    EXPECT_GT(Shown().xMin, scrolled.xMin); // down moves right
+    EXPECT_NEAR(Shown().yMin, scrolled.yMin, 1e-9);
+
+    const double x = plot->GetViewport().WorldX(200), y = plot->GetViewport().WorldY(150);
+    const double width = Shown().xMax - Shown().xMin;
+    Wheel(true, wxMOD_CONTROL);
+    EXPECT_NEAR(width / (Shown().xMax - Shown().xMin), 1.5, 1e-9);
+    EXPECT_NEAR(plot->GetViewport().PixelX(x), 200, 1e-6);
+    EXPECT_NEAR(plot->GetViewport().PixelY(y), 150, 1e-6);
+}
+
+TEST_F(PlotMouse, ResizeKeepsTheUsersView)
+{
+    ChoosePopupEntry(wxPoint(250, 120), mpMouseCommands::ID_ZOOM_IN);
+    const mpRect zoomed = Shown();
+    const int widthBefore = plot->GetViewport().GetWidth();
+    Frame()->SetSize(Frame()->GetSize() + wxSize(200, 150));
+    ASSERT_TRUE(WaitFor([&] { return plot->GetViewport().GetWidth() != widthBefore; }));
+    EXPECT_NEAR(Shown().xMin, zoomed.xMin, 1e-9);
+    EXPECT_NEAR(Shown().xMax, zoomed.xMax, 1e-9);
+    EXPECT_NEAR(Shown().yMin, zoomed.yMin, 1e-9);
+    EXPECT_NEAR(Shown().yMax, zoomed.yMax, 1e-9);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// A fixture that builds the main window as the program does, shows it, and
+// destroys it the way closing it does.
+#ifndef TESTS_SUPPORT_FRAMEFIXTURE_H
+#define TESTS_SUPPORT_FRAMEFIXTURE_H
+
+#include "FrameProbe.h"
+#include "GuiWait.h"
+#include "wxPennantMain.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+
+#include <memory>
+
+class FrameFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxPennantFrame(nullptr, "wxPennant");
+        m_frame->Show(true);
+        probe = std::make_unique<wxPennantFrameProbe>(m_frame);
+        ASSERT_TRUE(WaitFor([&] { return m_frame->IsShownOnScreen(); }));
+    }
+
+    void TearDown() override
+    {
+        if (m_frame != nullptr)
+            DestroyFrame();
+    }
+
+    // Destroy() and the idle deletion that runs the teardown.
+    void DestroyFrame()
+    {
+        m_frame->Destroy();
+        m_frame = nullptr;
+        probe.reset();
+        RunEventsOnce();
+    }
+
+    // For a test that ends the frame itself.
+    void ForgetFrame()
+    {
+        m_frame = nullptr;
+        probe.reset();
+    }
+
+    wxPennantFrame* Frame() const { return m_frame; }
+
+    wxString LogLine(int line) const { return probe->LogText()->GetLineText(line); }
+    wxString LogText() const { return probe->LogText()->GetValue(); }
+
+    void Command(int id) const { m_frame->ProcessCommand(id); }
+
+    std::unique_ptr<wxPennantFrameProbe> probe;
+
+private:
+    wxPennantFrame* m_frame = nullptr;
+};
+
+// The command ids are the system's own constants.
+enum {
+    ID_QUIT = 1000,
+    ID_ABOUT = 1001,
+    ID_TIMER = 1003,
+    ID_COMM = 1004,
+    ID_STOP = 1005,
+    ID_RECORD = 1006,
+    ID_SAVEAS = 1007
+};
+
+#endif // TESTS_SUPPORT_FRAMEFIXTURE_H

@@ -1,0 +1,42 @@
+// What the tests read of the main window's state, and the one way they
+// deliver a tick without waiting for the timer.
+#ifndef TESTS_SUPPORT_FRAMEPROBE_H
+#define TESTS_SUPPORT_FRAMEPROBE_H
+
+#include "wxPennantMain.h"
+
+#include <wx/timer.h>
+
+class wxPennantFrameProbe {
+public:
+    explicit wxPennantFrameProbe(wxPennantFrame* frame) : m_frame(frame) {}
+
+    int PortIndex() const { return m_frame->m_portIndex; }
+    mpWindow* Plot() const { return m_frame->m_plot; }
+    wxTextCtrl* LogText() const { return m_frame->m_logText; }
+    wxPanel* Panel() const { return m_frame->m_panel; }
+    wxCheckBox* RecordCheck() const { return m_frame->m_recordCheck; }
+    wxFileOutputStream* RecordStream() const { return m_frame->m_recordStream; }
+    bool Recording() const { return m_frame->m_recording; }
+    int PcmSample() const { return m_frame->m_pcmSample; }
+    wxTimer* Timer() const { return m_frame->m_timer; }
+    mpFXYVector* Waves() const { return m_frame->m_waves; }
+    mpScaleX* ScaleX() const { return m_frame->m_scaleX; }
+    mpScaleY* ScaleY() const { return m_frame->m_scaleY; }
+    int SampleIndex() const { return m_frame->m_sampleIndex; }
+    float SampleTime() const { return m_frame->m_sampleTime; }
+    const std::vector<double>& Xs() const { return m_frame->m_xs; }
+    const std::vector<double>& Ys() const { return m_frame->m_ys; }
+
+    // One tick, routed through the event table as the timer's would be.
+    void Tick() const
+    {
+        wxTimerEvent tick(*m_frame->m_timer);
+        m_frame->ProcessWindowEvent(tick);
+    }
+
+private:
+    wxPennantFrame* m_frame;
+};
+
+#endif // TESTS_SUPPORT_FRAMEPROBE_H

@@ -1,0 +1,75 @@
+#include "PtyPair.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPair::PtyPair()
+{
+    int device = -1;
+    char name[256];
+    if (openpty(&m_board, &device, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    // Raw until the program sets the line up itself: no echo of what the
+    // program sends before that.
+    struct termios tio;
+    tcgetattr(device, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(device, TCSANOW, &tio);
+    close(device);
+    m_path = name;
+}
+
+PtyPair::~PtyPair()
+{
+    Unplug();
+}
+
+void PtyPair::MapToCom(int number) const
+{
+    setenv(("WXPENNANT_COM" + std::to_string(number)).c_str(), m_path.c_str(), 1);
+}
+
+void PtyPair::Send(const std::vector<unsigned char>& bytes) const
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = write(m_board, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            throw std::runtime_error("write to the board end failed");
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+    }
+}
+
+void PtyPair::Send(const std::string& bytes) const
+{
+    Send(std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+std::vector<unsigned char> PtyPair::Receive(std::size_t atMost, int timeoutMs) const
+{
+    std::vector<unsigned char> got;
+    struct pollfd pfd = {m_board, POLLIN, 0};
+    while (got.size() < atMost && poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & POLLIN)) {
+        unsigned char buffer[4096];
+        const ssize_t n = read(m_board, buffer, std::min(sizeof buffer, atMost - got.size()));
+        if (n <= 0)
+            break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+void PtyPair::Unplug()
+{
+    if (m_board >= 0)
+        close(m_board);
+    m_board = -1;
+}

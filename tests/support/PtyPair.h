@@ -1,0 +1,36 @@
+// A pseudo-terminal pair standing in for a board on a serial port: the
+// program opens the device end by its path, the test holds the other end.
+#ifndef TESTS_SUPPORT_PTYPAIR_H
+#define TESTS_SUPPORT_PTYPAIR_H
+
+#include <string>
+#include <vector>
+
+class PtyPair {
+public:
+    // Opens the pair; the device end is closed again, so only whoever
+    // opens its path holds it.
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    const std::string& DevicePath() const { return m_path; }
+    int BoardFd() const { return m_board; }
+
+    // Points COM<number> at the device end.
+    void MapToCom(int number) const;
+
+    void Send(const std::vector<unsigned char>& bytes) const;
+    void Send(const std::string& bytes) const;
+    // What has arrived from the device end within the timeout.
+    std::vector<unsigned char> Receive(std::size_t atMost, int timeoutMs = 1000) const;
+    // Closes the board's end, as pulling the board's plug does.
+    void Unplug();
+
+private:
+    int m_board = -1;
+    std::string m_path;
+};
+
+#endif // TESTS_SUPPORT_PTYPAIR_H
