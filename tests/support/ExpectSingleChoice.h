@@ -2,7 +2,7 @@
 #ifndef TESTS_SUPPORT_EXPECTSINGLECHOICE_H
 #define TESTS_SUPPORT_EXPECTSINGLECHOICE_H
 
-#include <wx/choicdgg.h>
+#include <wx/choicdlg.h>
 #include <wx/testing.h>
 
 #include <functional>

@@ -1,0 +1,20 @@
+# The Debian packages the program and its tests need, installed when any is
+# missing. Sourced by scripts/run and scripts/test.
+
+PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev"
+PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth x11-utils
+  g++-mingw-w64-x86-64"
+
+pennant_install() {
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}

@@ -1,0 +1,301 @@
+// Comm > Comm and Stop, and the poll cycle that decodes what the board
+// sends into the trace: a real window, a pseudo-terminal for the board.
+#include "AcquisitionFixture.h"
+#include "serial.h"
+
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// The texts of the static labels inside a window.
+wxString StaticTexts(wxWindow* window)
+{
+    wxString texts;
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
+            texts << label->GetLabel() << "\n";
+        texts << StaticTexts(child);
+    }
+    return texts;
+}
+
+wxListBox* FindListBox(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* list = dynamic_cast<wxListBox*>(child))
+            return list;
+        if (wxListBox* list = FindListBox(child))
+            return list;
+    }
+    return nullptr;
+}
+
+class Comm : public AcquisitionFixture {};
+
+TEST_F(Comm, OffersFifteenPortsWithComm3Preselected)
+{
+    std::vector<wxString> choices;
+    int preselected = -1;
+    wxString caption, message;
+    auto inspect = [&](wxSingleChoiceDialog* dialog) {
+        preselected = dialog->GetSelection();
+        caption = dialog->GetTitle();
+        message = StaticTexts(dialog);
+        auto* list = FindListBox(dialog);
+        ASSERT_NE(list, nullptr);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            choices.push_back(list->GetString(i));
+    };
+    for (int round = 0; round < 2; ++round) {
+        choices.clear();
+        wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(-1, wxID_CANCEL, inspect));
+        ASSERT_EQ(choices.size(), 15u);
+        for (int i = 0; i < 15; ++i)
+            EXPECT_EQ(choices[static_cast<std::size_t>(i)], wxString::Format("Comm%d", i + 1));
+        EXPECT_EQ(preselected, 2) << "every call starts from Comm3";
+        EXPECT_EQ(caption, "Please select a Comm Portr value");
+        EXPECT_TRUE(message.Contains("Comm Port where Launchpad is connected")) << message;
+        EXPECT_TRUE(message.Contains("Select one value only")) << message;
+    }
+}
+
+TEST_F(Comm, OkOpensThePortLogsAndSendsOneStartCharacter)
+{
+    ChooseComm(5);
+    EXPECT_EQ(probe->PortIndex(), 4);
+    EXPECT_TRUE(LogText().Contains("Serial Port Acquired"));
+    EXPECT_EQ(board->Receive(16, 300), std::vector<unsigned char>{'3'});
+    wxTimer* timer = probe->Timer();
+    EXPECT_TRUE(timer->IsRunning());
+    EXPECT_EQ(timer->GetInterval(), 300);
+    EXPECT_FALSE(timer->IsOneShot());
+}
+
+TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
+{
+    setenv("WXPENNANT_COM7", "/dev/wxpennant-no-such-device", 1);
+    ShownMessage box;
+    const wxString logBefore = LogText();
+    wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+    ASSERT_TRUE(box.shown);
+    EXPECT_EQ(box.caption, "Got string");
+    EXPECT_EQ(box.message, "Can not open Comm7");
+    EXPECT_TRUE(box.style & wxOK);
+    EXPECT_FALSE(box.style & wxCANCEL);
+    EXPECT_EQ(LogText(), logBefore);
+    EXPECT_EQ(probe->PortIndex(), 6);
+    EXPECT_EQ(probe->Timer()->GetInterval(), 300);
+    EXPECT_TRUE(probe->Timer()->IsRunning());
+}
+
+TEST_F(Comm, CancelAfterStopRestartsTheTimerAndLeavesThePortClosed)
+{
+    ChooseComm(5);
+    Command(ID_STOP);
+    EXPECT_FALSE(probe->Timer()->IsRunning());
+    EXPECT_EQ(DescriptorsOn(board->DevicePath()), 0);
+    wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(-1, wxID_CANCEL));
+    EXPECT_TRUE(probe->Timer()->IsRunning());
+    EXPECT_EQ(probe->Timer()->GetInterval(), 300);
+    EXPECT_EQ(DescriptorsOn(board->DevicePath()), 0);
+    EXPECT_EQ(probe->PortIndex(), 4);
+}
+
+TEST_F(Comm, StopBeforeAnyCommOnlyStopsTheTimer)
+{
+    const wxString logBefore = LogText();
+    wxTestingModalHook noDialogs;
+    Command(ID_STOP);
+    Command(ID_STOP);
+    EXPECT_FALSE(probe->Timer()->IsRunning());
+    EXPECT_EQ(LogText(), logBefore);
+    EXPECT_EQ(probe->PortIndex(), 0);
+}
+
+TEST_F(Comm, ChoosingAgainClosesTheEarlierPortFirst)
+{
+    ChooseComm(5);
+    PtyPair second;
+    second.MapToCom(2);
+    ChooseComm(2);
+    EXPECT_EQ(DescriptorsOn(board->DevicePath()), 0);
+    EXPECT_EQ(DescriptorsOn(second.DevicePath()), 1);
+    // And the same port again opens again.
+    ChooseComm(2);
+    EXPECT_EQ(DescriptorsOn(second.DevicePath()), 1);
+    EXPECT_EQ(second.Receive(16, 300), (std::vector<unsigned char>{'3', '3'}));
+}
+
+class PollCycle : public AcquisitionFixture {
+protected:
+    void SetUp() override
+    {
+        AcquisitionFixture::SetUp();
+        ChooseComm(kBoardPort);
+        board->Receive(1, 300); // the start character
+        TakeOverTicks();
+    }
+
+    std::vector<int> Ramp(int count, int from = 0)
+    {
+        std::vector<int> samples;
+        for (int i = 0; i < count; ++i)
+            samples.push_back((from + i * 37) % 1024);
+        return samples;
+    }
+};
+
+TEST_F(PollCycle, SamplesLandAtTheWritePositionWithTheirTime)
+{
+    const std::vector<int> samples = Ramp(300);
+    board->Send(Wire(samples));
+    ASSERT_TRUE(Waiting(600));
+    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(probe->SampleIndex(), 300);
+    mpFXYVector* waves = probe->Waves();
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        ASSERT_EQ(waves->GetY(k), samples[k]) << k;
+        ASSERT_EQ(waves->GetX(k), static_cast<double>(static_cast<float>(k * 0.01))) << k;
+    }
+    EXPECT_EQ(waves->GetY(300), 512.0);
+    EXPECT_EQ(waves->GetX(999), 9.990133285522461); // untouched: still the start-up sum
+    EXPECT_EQ(probe->PcmSample(), ((samples.back() << 6) & 0xFFFF) ^ 0x8000);
+    // The start-up copies are not the trace.
+    EXPECT_EQ(probe->Ys()[0], 512.0);
+}
+
+TEST_F(PollCycle, ATickWithNothingStillRepaintsAndChangesNothing)
+{
+    board->Send("v");
+    ASSERT_TRUE(Waiting(1));
+    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(probe->SampleIndex(), 0);
+    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(probe->SampleIndex(), 0);
+    // The pending low character survived the empty tick.
+    board->Send("3");
+    ASSERT_TRUE(Waiting(1));
+    TickAndCountRepaints();
+    EXPECT_EQ(probe->SampleIndex(), 1);
+    EXPECT_EQ(probe->Waves()->GetY(0), 700.0);
+}
+
+TEST_F(PollCycle, FifteenHundredSamplesInOneTickWrapAroundWithOneRepaint)
+{
+    const std::vector<int> first = Ramp(1000);
+    board->Send(Wire(first));
+    ASSERT_TRUE(Waiting(2000));
+    TickAndCountRepaints();
+    ASSERT_EQ(probe->SampleIndex(), 0);
+    EXPECT_EQ(probe->Waves()->GetY(999), first[999]);
+
+    const std::vector<int> samples = Ramp(1500, 5);
+    board->Send(Wire(samples));
+    ASSERT_TRUE(Waiting(3000));
+    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(probe->SampleIndex(), 500);
+    for (std::size_t k = 0; k < 1000; ++k) {
+        const int expected = k < 500 ? samples[1000 + k] : samples[k];
+        ASSERT_EQ(probe->Waves()->GetY(k), expected) << k;
+    }
+    EXPECT_EQ(probe->Waves()->GetPointCount(), 1000u);
+}
+
+TEST_F(PollCycle, ATickTakesAtMost4095BytesAndTheRestComesNext)
+{
+    const std::vector<int> samples = Ramp(2500);
+    const std::vector<unsigned char> wire = Wire(samples);
+    std::thread sender([&] { board->Send(wire); });
+    ASSERT_TRUE(Waiting(4095));
+    probe->Tick();
+    // 4095 bytes: 2047 samples and one low character waiting for its pair.
+    EXPECT_EQ(probe->SampleIndex(), 2047 % 1000);
+    sender.join();
+    ASSERT_TRUE(Waiting(static_cast<int>(wire.size()) - 4095));
+    probe->Tick();
+    EXPECT_EQ(probe->SampleIndex(), 2500 % 1000);
+    for (std::size_t k = 0; k < 1000; ++k)
+        ASSERT_EQ(probe->Waves()->GetY(k), samples[2000 + k < 2500 ? 2000 + k : 1000 + k]) << k;
+}
+
+class Lifecycle : public AcquisitionFixture {};
+
+TEST_F(Lifecycle, ClosingTheWindowStopsTheTimerThenClosesThePort)
+{
+    ChooseComm(kBoardPort);
+    ASSERT_EQ(DescriptorsOn(board->DevicePath()), 1);
+    DestroyFrame();
+    ASSERT_TRUE(WaitFor([&] { return DescriptorsOn(board->DevicePath()) == 0; }));
+    // The board sees the hang-up.
+    struct pollfd pfd = {board->BoardFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&pfd, 1, 1000), 1);
+    EXPECT_TRUE(pfd.revents & POLLHUP);
+}
+
+TEST_F(Lifecycle, UnpluggingMidStreamIsSurvivedAndAReplugWorks)
+{
+    ChooseComm(kBoardPort);
+    board->Send(Wire({100, 200, 300}));
+    ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == 3; }));
+    board->Unplug();
+    // The program notices on its next poll and lets the device go.
+    ASSERT_TRUE(WaitFor([&] { return DescriptorsOn(board->DevicePath()) == 0; }));
+    EXPECT_TRUE(probe->Timer()->IsRunning());
+    EXPECT_EQ(probe->SampleIndex(), 3);
+
+    board = std::make_unique<PtyPair>();
+    board->MapToCom(kBoardPort);
+    ChooseComm(kBoardPort);
+    EXPECT_EQ(board->Receive(1, 1000), std::vector<unsigned char>{'3'});
+    board->Send(Wire({400}));
+    ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == 4; }));
+    EXPECT_EQ(probe->Waves()->GetY(3), 400.0);
+}
+
+TEST_F(Lifecycle, TheSimulatedBoardSweepsItsWaveformAcrossTheTrace)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        execl(PENNANT_BOARD_PATH, PENNANT_BOARD_PATH, "--wave", "square", "--count", "1200",
+              "--speed", "4", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char path[256] = {};
+    ASSERT_NE(std::fgets(path, sizeof path, lines), nullptr);
+    path[std::strcspn(path, "\n")] = '\0';
+    setenv("WXPENNANT_COM5", path, 1);
+
+    ChooseComm(kBoardPort);
+    // 1200 samples: one full sweep and 200 into the next.
+    ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == 200; }, std::chrono::seconds(20)));
+    WaveSettings square;
+    square.shape = WaveShape::Square;
+    for (std::size_t k = 0; k < 1000; ++k) {
+        const long long n = k < 200 ? 1000 + static_cast<long long>(k) : static_cast<long long>(k);
+        ASSERT_EQ(probe->Waves()->GetY(k), WaveSample(square, n)) << k;
+    }
+    Command(ID_STOP);
+    // With the port closed the board ends by itself.
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::fclose(lines);
+}
+
+} // namespace

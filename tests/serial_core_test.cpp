@@ -1,0 +1,186 @@
+// The portable serial core over a recording backend: the checks, the
+// order of the open steps, their messages, and what is refused.
+#include "FakeSerialBackend.h"
+#include "serial.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using fake_serial::Fail;
+using fake_serial::State;
+using Calls = std::vector<std::string>;
+
+class SerialCore : public testing::Test {
+protected:
+    void SetUp() override { fake_serial::Reset(); }
+    void TearDown() override
+    {
+        for (int i = 0; i < SERIAL_PORT_COUNT; ++i)
+            serial_close(i);
+    }
+
+    // Runs serial_open and returns what it printed.
+    std::string Open(int index, int baud, int* result)
+    {
+        testing::internal::CaptureStdout();
+        *result = serial_open(index, baud);
+        std::fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(SerialCore, OpenRunsItsStepsOnTheNamedPort)
+{
+    int result = -1;
+    EXPECT_EQ(Open(2, 9600, &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(State().calls, (Calls{"open \\\\.\\COM3", "build baud=9600 data=8 parity=N stop=1",
+                                    "apply", "timeouts"}));
+    fake_serial::State().calls.clear();
+    Open(15, 110, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(State().calls[0], "open \\\\.\\COM16");
+    EXPECT_EQ(State().calls[1], "build baud=110 data=8 parity=N stop=1");
+}
+
+TEST_F(SerialCore, EveryRateHasItsModeText)
+{
+    for (int baud : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 128000,
+                     256000}) {
+        fake_serial::Reset();
+        int result = -1;
+        Open(0, baud, &result);
+        ASSERT_EQ(result, 0) << baud;
+        EXPECT_EQ(State().calls[1],
+                  "build baud=" + std::to_string(baud) + " data=8 parity=N stop=1");
+        serial_close(0);
+    }
+}
+
+TEST_F(SerialCore, EachFailingOpenStepPrintsItsLineAndLeavesNothingOpen)
+{
+    struct Case {
+        int index, baud;
+        Fail fail;
+        const char* line;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {16, 9600, Fail::Nothing, "illegal comport number\n", {}},
+        {-1, 9600, Fail::Nothing, "illegal comport number\n", {}},
+        {0, 14400, Fail::Nothing, "invalid baudrate\n", {}},
+        {0, 0, Fail::Nothing, "invalid baudrate\n", {}},
+        {4, 9600, Fail::Open, "unable to open comport\n", {"open \\\\.\\COM5"}},
+        {4, 9600, Fail::BuildLine, "unable to set comport dcb settings\n",
+         {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "close \\\\.\\COM5"}},
+        {4, 9600, Fail::ApplyLine, "unable to set comport cfg settings\n",
+         {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "apply",
+          "close \\\\.\\COM5"}},
+        {4, 9600, Fail::Timeouts, "unable to set comport time-out settings\n",
+         {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "apply", "timeouts",
+          "close \\\\.\\COM5"}},
+    };
+    for (const Case& c : cases) {
+        fake_serial::Reset();
+        State().fail = c.fail;
+        int result = -1;
+        EXPECT_EQ(Open(c.index, c.baud, &result), c.line);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(State().calls, c.calls) << c.line;
+        EXPECT_EQ(State().openConnections, 0);
+        // The entry is not open: a poll is refused without a read.
+        State().calls.clear();
+        unsigned char buffer[8];
+        EXPECT_EQ(serial_poll(c.index, buffer, sizeof buffer), 0);
+        EXPECT_TRUE(State().calls.empty()) << c.line;
+    }
+}
+
+TEST_F(SerialCore, RefusedOperationsMakeNoPlatformCall)
+{
+    int result = -1;
+    Open(3, 9600, &result);
+    ASSERT_EQ(result, 0);
+    serial_close(3); // now "after close"
+    State().calls.clear();
+
+    unsigned char buffer[16] = {};
+    testing::internal::CaptureStdout();
+    for (int index : {-1, 16, 7 /* never opened */, 3 /* closed */}) {
+        EXPECT_EQ(serial_poll(index, buffer, sizeof buffer), 0);
+        EXPECT_EQ(serial_send_byte(index, 'x'), 0);
+        EXPECT_EQ(serial_send_buffer(index, buffer, 4), -1);
+        serial_send_string(index, "abc");
+        EXPECT_EQ(serial_cts_enabled(index), 0);
+        serial_close(index);
+    }
+    ASSERT_EQ(serial_open(3, 9600), 0);
+    State().calls.clear();
+    EXPECT_EQ(serial_poll(3, buffer, 0), 0);
+    EXPECT_EQ(serial_poll(3, buffer, -5), 0);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(State().calls.empty());
+}
+
+TEST_F(SerialCore, PollIsCappedAtSizeAnd4096)
+{
+    int result = -1;
+    Open(0, 9600, &result);
+    State().incoming.assign(10000, 'a');
+    std::vector<unsigned char> buffer(10000);
+    EXPECT_EQ(serial_poll(0, buffer.data(), 10000), 4096);
+    EXPECT_EQ(serial_poll(0, buffer.data(), 100), 100);
+    EXPECT_EQ(State().calls.back(), "read 100");
+    State().fail = Fail::Read;
+    EXPECT_EQ(serial_poll(0, buffer.data(), 100), 0);
+}
+
+TEST_F(SerialCore, HangUpClosesTheEntry)
+{
+    int result = -1;
+    Open(5, 9600, &result);
+    State().hangUpOnRead = true;
+    unsigned char buffer[16];
+    EXPECT_EQ(serial_poll(5, buffer, sizeof buffer), 0);
+    EXPECT_EQ(State().calls.back(), "close \\\\.\\COM6");
+    EXPECT_EQ(State().openConnections, 0);
+    State().calls.clear();
+    EXPECT_EQ(serial_poll(5, buffer, sizeof buffer), 0);
+    EXPECT_TRUE(State().calls.empty());
+}
+
+TEST_F(SerialCore, OpeningAnOpenEntryClosesTheEarlierConnection)
+{
+    int result = -1;
+    Open(1, 9600, &result);
+    Open(1, 19200, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(State().openConnections, 1);
+    EXPECT_EQ(State().calls[4], "close \\\\.\\COM2");
+}
+
+TEST_F(SerialCore, WritesAndModemStatus)
+{
+    int result = -1;
+    Open(0, 9600, &result);
+    EXPECT_EQ(serial_send_byte(0, '3'), 0);
+    const unsigned char data[] = {1, 2, 3};
+    EXPECT_EQ(serial_send_buffer(0, data, 3), 3);
+    serial_send_string(0, "ok");
+    EXPECT_EQ(State().written, (std::vector<unsigned char>{'3', 1, 2, 3, 'o', 'k'}));
+    EXPECT_EQ(serial_cts_enabled(0), 1);
+    State().cts = 0;
+    EXPECT_EQ(serial_cts_enabled(0), 0);
+    State().cts = 1;
+    State().fail = Fail::Cts;
+    EXPECT_EQ(serial_cts_enabled(0), 0);
+    serial_close(0);
+    serial_close(0); // the second close does nothing
+    EXPECT_EQ(State().openConnections, 0);
+}
+
+} // namespace

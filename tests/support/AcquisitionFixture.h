@@ -1,0 +1,85 @@
+// The main window with a pseudo-terminal board on COM5, and the steps a
+// user takes to acquire from it.
+#ifndef TESTS_SUPPORT_ACQUISITIONFIXTURE_H
+#define TESTS_SUPPORT_ACQUISITIONFIXTURE_H
+
+#include "BoardWaveform.h"
+#include "DeviceQueue.h"
+#include "ExpectMessage.h"
+#include "ExpectSingleChoice.h"
+#include "FrameFixture.h"
+#include "PtyPair.h"
+#include "mpFXYVector.h"
+#include "mpWindow.h"
+
+#include <wx/testing.h>
+#include <wx/timer.h>
+
+#include <cstdlib>
+#include <memory>
+
+class AcquisitionFixture : public FrameFixture {
+protected:
+    static constexpr int kBoardPort = 5; // COM5, index 4
+
+    void SetUp() override
+    {
+        board = std::make_unique<PtyPair>();
+        board->MapToCom(kBoardPort);
+        FrameFixture::SetUp();
+        probe->Plot()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+    }
+
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        for (int n = 1; n <= 16; ++n)
+            unsetenv(("WXPENNANT_COM" + std::to_string(n)).c_str());
+    }
+
+    // Comm > Comm, the given entry and OK.
+    void ChooseComm(int number)
+    {
+        wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(number - 1, wxID_OK));
+    }
+
+    // The wire bytes of the samples, as the board sends them.
+    static std::vector<unsigned char> Wire(const std::vector<int>& samples)
+    {
+        std::vector<unsigned char> bytes;
+        for (int sample : samples) {
+            unsigned char pair[2];
+            EncodeSample(sample, pair);
+            bytes.insert(bytes.end(), pair, pair + 2);
+        }
+        return bytes;
+    }
+
+    // Waits until the program's end of the port holds the bytes.
+    bool Waiting(int bytes)
+    {
+        return WaitFor([&] { return BytesWaitingOn(board->DevicePath()) >= bytes; });
+    }
+
+    // The timer is stopped, so that only the test's ticks run.
+    void TakeOverTicks() { probe->Timer()->Stop(); }
+
+    // One tick, and the repaints it brought.
+    int TickAndCountRepaints()
+    {
+        paints = 0;
+        probe->Tick();
+        WaitFor([&] { return paints > 0; }, std::chrono::seconds(3));
+        for (int i = 0; i < 5; ++i)
+            RunEventsOnce();
+        return paints;
+    }
+
+    std::unique_ptr<PtyPair> board;
+    int paints = 0;
+};
+
+#endif // TESTS_SUPPORT_ACQUISITIONFIXTURE_H

@@ -1,0 +1,32 @@
+// What the simulated board sends: a waveform sampled by a 10-bit ADC, in
+// the two-character wire encoding.
+#ifndef TOOLS_BOARDWAVEFORM_H
+#define TOOLS_BOARDWAVEFORM_H
+
+#include <string>
+
+enum class WaveShape { Sine, Square, Triangle, Ecg };
+
+struct WaveSettings {
+    WaveShape shape = WaveShape::Sine;
+    double frequency = 2.0;   // Hz
+    double amplitude = 400.0; // ADC counts from the offset to the peak
+    double offset = 512.0;    // ADC counts
+    double sampleRate = 480.0; // samples a second, as 9600 baud 8N1 carries
+};
+
+// "sine", "square", "triangle" or "ecg"; false for anything else.
+bool ParseWaveShape(const std::string& name, WaveShape* shape);
+
+// Sample n of the waveform, clipped to the ADC's range 0..1023.
+int WaveSample(const WaveSettings& settings, long long n);
+
+// The board sends the low character (bits 0-5) first, then the high
+// character (bits 6-9).
+inline void EncodeSample(int sample, unsigned char out[2])
+{
+    out[0] = static_cast<unsigned char>(0x3A + (sample & 0x3F));
+    out[1] = static_cast<unsigned char>(0x29 + (sample >> 6));
+}
+
+#endif // TOOLS_BOARDWAVEFORM_H

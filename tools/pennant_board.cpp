@@ -1,0 +1,265 @@
+// pennant-board: a simulated Launchpad board. It serves a pseudo-terminal
+// (or a device it is given), waits for the start character '3' and then
+// streams ADC samples in the board's wire encoding, paced like a 9600-baud
+// 8N1 link.
+#include "BoardWaveform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <getopt.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr unsigned char kStartCharacter = '3';
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+void Usage(FILE* out)
+{
+    std::fputs(
+        "Usage: pennant-board [options]\n"
+        "A simulated Launchpad board for wxPennant. It creates a pseudo-terminal\n"
+        "and prints its path on the first line of standard output (point a COM\n"
+        "port at it: WXPENNANT_COM3=<path>), waits for the start character '3',\n"
+        "then sends samples as the board does: the low character 0x3A + bits 0-5,\n"
+        "then the high character 0x29 + bits 6-9, about 480 samples a second as a\n"
+        "9600-baud 8N1 link carries. When the program closes the port the board\n"
+        "waits for the next start character.\n"
+        "\n"
+        "  --device PATH     serve this existing device instead of a pseudo-terminal\n"
+        "  --wave SHAPE      sine (default), square, triangle or ecg\n"
+        "  --frequency HZ    waveform frequency (default 2)\n"
+        "  --amplitude N     ADC counts from the offset to the peak (default 400)\n"
+        "  --offset N        ADC counts at the middle (default 512)\n"
+        "  --count N         stop sending after N samples, then wait until the port\n"
+        "                    is closed and exit (default: send until ended)\n"
+        "  --speed X         send X times faster than the real link (default 1)\n"
+        "  --fast            send as fast as the other end takes the bytes\n"
+        "  --help            show this text\n"
+        "\n"
+        "The board ends on SIGINT or SIGTERM and prints how many samples it sent\n"
+        "to standard error.\n",
+        out);
+}
+
+struct Options {
+    WaveSettings wave;
+    std::string device;
+    long long count = -1;
+    double speed = 1.0;
+    bool fast = false;
+};
+
+bool ParseNumber(const char* text, double* value)
+{
+    char* end = nullptr;
+    errno = 0;
+    *value = std::strtod(text, &end);
+    return errno == 0 && end != text && *end == '\0';
+}
+
+bool ParseOptions(int argc, char** argv, Options* options)
+{
+    enum { kDevice = 1, kWave, kFrequency, kAmplitude, kOffset, kCount, kSpeed, kFast, kHelp };
+    static const option longOptions[] = {
+        {"device", required_argument, nullptr, kDevice},
+        {"wave", required_argument, nullptr, kWave},
+        {"frequency", required_argument, nullptr, kFrequency},
+        {"amplitude", required_argument, nullptr, kAmplitude},
+        {"offset", required_argument, nullptr, kOffset},
+        {"count", required_argument, nullptr, kCount},
+        {"speed", required_argument, nullptr, kSpeed},
+        {"fast", no_argument, nullptr, kFast},
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    int opt;
+    double number = 0;
+    while ((opt = getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
+        const bool numeric = opt == kFrequency || opt == kAmplitude || opt == kOffset ||
+                             opt == kCount || opt == kSpeed;
+        if (numeric && !ParseNumber(optarg, &number)) {
+            std::fprintf(stderr, "pennant-board: not a number: %s\n", optarg);
+            return false;
+        }
+        switch (opt) {
+        case kDevice: options->device = optarg; break;
+        case kWave:
+            if (!ParseWaveShape(optarg, &options->wave.shape)) {
+                std::fprintf(stderr, "pennant-board: unknown wave: %s\n", optarg);
+                return false;
+            }
+            break;
+        case kFrequency: options->wave.frequency = number; break;
+        case kAmplitude: options->wave.amplitude = number; break;
+        case kOffset: options->wave.offset = number; break;
+        case kCount: options->count = static_cast<long long>(number); break;
+        case kSpeed:
+            if (number <= 0) {
+                std::fputs("pennant-board: --speed must be above 0\n", stderr);
+                return false;
+            }
+            options->speed = number;
+            break;
+        case kFast: options->fast = true; break;
+        case kHelp: Usage(stdout); std::exit(0);
+        default: return false;
+        }
+    }
+    return optind == argc;
+}
+
+// The board's end of a new pseudo-terminal; the device end is set raw so
+// that nothing is echoed or translated before the program sets it up.
+int OpenPseudoTerminal(std::string* path)
+{
+    const int board = posix_openpt(O_RDWR | O_NOCTTY);
+    if (board < 0 || grantpt(board) != 0 || unlockpt(board) != 0)
+        return -1;
+    *path = ptsname(board);
+    const int device = open(path->c_str(), O_RDWR | O_NOCTTY);
+    if (device >= 0) {
+        termios tio;
+        tcgetattr(device, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(device, TCSANOW, &tio);
+        close(device);
+    }
+    return board;
+}
+
+int OpenDevice(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (fd >= 0) {
+        termios tio;
+        if (tcgetattr(fd, &tio) == 0) {
+            cfmakeraw(&tio);
+            cfsetspeed(&tio, B9600);
+            tcsetattr(fd, TCSANOW, &tio);
+        }
+    }
+    return fd;
+}
+
+// Waits for the start character. While nobody holds the device end, a
+// pseudo-terminal reads as EIO; that is waited out too.
+bool WaitForStart(int fd)
+{
+    while (!g_stop) {
+        pollfd pfd = {fd, POLLIN, 0};
+        if (poll(&pfd, 1, 50) <= 0)
+            continue;
+        unsigned char byte;
+        const ssize_t n = read(fd, &byte, 1);
+        if (n == 1 && byte == kStartCharacter)
+            return true;
+        if (n <= 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Sends until the count is reached or the other end closes; false when it
+// closed.
+bool Stream(int fd, const Options& options, long long* sent)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const long long startCount = *sent;
+    const double rate = options.wave.sampleRate * options.speed;
+    unsigned char chunk[2 * 512];
+    while (!g_stop && (options.count < 0 || *sent < options.count)) {
+        long long due = 512;
+        if (!options.fast) {
+            const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+            due = static_cast<long long>(elapsed * rate) - (*sent - startCount);
+            if (due <= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            due = std::min(due, 512LL);
+        }
+        if (options.count >= 0)
+            due = std::min(due, options.count - *sent);
+        for (long long i = 0; i < due; ++i)
+            EncodeSample(WaveSample(options.wave, *sent + i), chunk + 2 * i);
+        std::size_t done = 0;
+        const std::size_t size = static_cast<std::size_t>(2 * due);
+        while (done < size) {
+            const ssize_t n = write(fd, chunk + done, size - done);
+            if (n < 0 && errno == EINTR && !g_stop)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        *sent += due;
+    }
+    return true;
+}
+
+// After the last sample: wait until the other end closes the port.
+void WaitForHangUp(int fd)
+{
+    while (!g_stop) {
+        pollfd pfd = {fd, POLLIN, 0};
+        if (poll(&pfd, 1, 100) > 0) {
+            unsigned char byte;
+            if (read(fd, &byte, 1) <= 0)
+                return;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        Usage(stderr);
+        return 2;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string path = options.device;
+    const int fd = path.empty() ? OpenPseudoTerminal(&path) : OpenDevice(path);
+    if (fd < 0) {
+        std::fprintf(stderr, "pennant-board: cannot open %s: %s\n",
+                     path.empty() ? "a pseudo-terminal" : path.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
+    std::fflush(stdout);
+
+    long long sent = 0;
+    while (WaitForStart(fd)) {
+        if (!Stream(fd, options, &sent))
+            continue; // the port was closed: wait for the next start
+        if (options.count >= 0 && sent >= options.count) {
+            WaitForHangUp(fd);
+            break;
+        }
+    }
+    std::fprintf(stderr, "pennant-board: sent %lld samples\n", sent);
+    close(fd);
+    return 0;
+}
