@@ -21,6 +21,7 @@
 #include <wx/wfstream.h>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -67,7 +68,8 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
       m_portIndex(0), m_plot(nullptr), m_oldLog(nullptr), m_logText(nullptr), m_panel(nullptr),
-      m_recordCheck(nullptr), m_recordStream(nullptr), m_recording(false), m_pcmSample(0),
+      m_recordCheck(nullptr), m_recordStream(nullptr), m_recordFailing(false),
+      m_recording(false), m_pcmSample(0),
       m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
       m_sampleIndex(0), m_sampleTime(0.0f)
 {
@@ -270,9 +272,15 @@ void wxPennantFrame::RecordSample()
         return;
     unsigned char bytes[2];
     PcmBytes(m_pcmSample, bytes);
+    // A full disk fails every write. The stream reports the first failure
+    // of such a run; the rest are kept out of the pane, which would
+    // otherwise take hundreds of lines a second.
+    std::optional<wxLogNull> quiet;
+    if (m_recordFailing)
+        quiet.emplace();
     // The stream keeps no buffer: the two bytes reach the system now and
     // survive an abrupt end of the process.
-    m_recordStream->Write(bytes, sizeof bytes);
+    m_recordFailing = m_recordStream->Write(bytes, sizeof bytes).LastWrite() != sizeof bytes;
 }
 
 void wxPennantFrame::AdvanceSampleIndex()
@@ -300,6 +308,7 @@ void wxPennantFrame::OnSaveAs(wxCommandEvent&)
         m_recordStream = nullptr;
     }
     m_recordStream = new wxFileOutputStream(path);
+    m_recordFailing = false;
     if (m_recordStream->IsOk()) {
         wxLogMessage("Output File opened");
     } else {

@@ -53,6 +53,7 @@ private:
     wxPanel* m_panel;
     wxCheckBox* m_recordCheck;
     wxFileOutputStream* m_recordStream;
+    bool m_recordFailing; // the last write to the stream failed
     bool m_recording;
     int m_pcmSample;
     wxTimer* m_timer;

@@ -1,0 +1,275 @@
+// File > SaveAs, the Record box, and what reaches the file.
+#include "AcquisitionFixture.h"
+
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+// Answers the Save As dialog with a path, after noting how it was built.
+struct ShownFileDialog {
+    wxString message, wildcard, directory, filename, name;
+    long style = 0;
+    wxWindow* parent = nullptr;
+};
+
+class ExpectSaveAs : public wxExpectModalBase<wxFileDialog, ExpectSaveAs> {
+public:
+    ExpectSaveAs(const wxString& path, ShownFileDialog* shown = nullptr, int result = wxID_OK)
+        : m_path(path), m_shown(shown), m_result(result)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (m_shown != nullptr) {
+            m_shown->message = dialog->GetMessage();
+            m_shown->wildcard = dialog->GetWildcard();
+            m_shown->directory = dialog->GetDirectory();
+            m_shown->filename = dialog->GetFilename();
+            m_shown->style = dialog->GetWindowStyle();
+            m_shown->name = dialog->GetName();
+            m_shown->parent = dialog->GetParent();
+        }
+        dialog->SetPath(m_path);
+        return m_result;
+    }
+
+private:
+    wxString m_path;
+    ShownFileDialog* m_shown;
+    int m_result;
+};
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The file's bytes for these samples.
+std::vector<unsigned char> Pcm(const std::vector<int>& samples)
+{
+    std::vector<unsigned char> bytes;
+    for (int s : samples) {
+        const int pattern = ((s << 6) & 0xFFFF) ^ 0x8000;
+        bytes.push_back(static_cast<unsigned char>(pattern & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(pattern >> 8));
+    }
+    return bytes;
+}
+
+class Recording : public AcquisitionFixture {
+protected:
+    void SetUp() override
+    {
+        AcquisitionFixture::SetUp();
+        char pattern[] = "/tmp/wxpennant-recording-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ChooseComm(kBoardPort);
+        board->Receive(1, 300);
+        TakeOverTicks();
+    }
+
+    void TearDown() override
+    {
+        AcquisitionFixture::TearDown();
+        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    std::string PathOf(const std::string& name) const { return dir + "/" + name; }
+
+    // Chooses the file in the real dialog, as the user does: the dialog
+    // comes up with the name field focused; a full path typed there and
+    // Return save to it.
+    void SaveAs(const std::string& path)
+    {
+        // Typed, and a moment later confirmed: a Return that comes with the
+        // text goes to the name field's completion instead.
+        int step = 0;
+        wxTimer typist;
+        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxUIActionSimulator sim;
+            if (step++ == 0)
+                sim.Text(path.c_str());
+            else
+                sim.Char(WXK_RETURN);
+        });
+        typist.Start(500);
+        Command(ID_SAVEAS);
+        typist.Stop();
+    }
+
+    // Clicks the Record box, as the user does.
+    void ToggleRecord()
+    {
+        wxCheckBox* box = probe->RecordCheck();
+        box->SetValue(!box->GetValue());
+        wxCommandEvent toggled(wxEVT_CHECKBOX, box->GetId());
+        toggled.SetEventObject(box);
+        toggled.SetInt(box->GetValue());
+        box->ProcessWindowEvent(toggled);
+    }
+
+    // Sends the samples and runs the tick that decodes them.
+    void Feed(const std::vector<int>& samples)
+    {
+        const std::vector<unsigned char> wire = Wire(samples);
+        board->Send(wire);
+        ASSERT_TRUE(Waiting(static_cast<int>(wire.size())));
+        probe->Tick();
+    }
+
+    std::string dir;
+};
+
+TEST_F(Recording, SaveAsAsksForAPcmFileToSave)
+{
+    ShownFileDialog shown;
+    wxTEST_DIALOG(Command(ID_SAVEAS), ExpectSaveAs(PathOf("a.pcm"), &shown, wxID_CANCEL));
+    EXPECT_EQ(shown.message, "Save waveform file");
+    EXPECT_EQ(shown.wildcard, "PCM files (*.pcm)|*.pcm");
+    EXPECT_TRUE(shown.directory.empty());
+    EXPECT_TRUE(shown.filename.empty());
+    EXPECT_TRUE(shown.style & wxFD_SAVE);
+    EXPECT_TRUE(shown.style & wxFD_OVERWRITE_PROMPT);
+    EXPECT_EQ(shown.parent, Frame());
+    EXPECT_FALSE(Exists(PathOf("a.pcm")));
+
+    SaveAs(PathOf("a.pcm"));
+    EXPECT_TRUE(LogText().Contains("Output File opened"));
+    EXPECT_TRUE(Exists(PathOf("a.pcm")));
+    EXPECT_FALSE(probe->Recording()) << "SaveAs does not arm recording";
+}
+
+TEST_F(Recording, EverySampleBecomesTwoBytesInDecodingOrderRepeatsIncluded)
+{
+    SaveAs(PathOf("table.pcm"));
+    ToggleRecord();
+    Feed({0, 1, 511, 512, 700, 1023});
+    board->Send("3"); // a high character alone: 1023 again
+    ASSERT_TRUE(Waiting(1));
+    probe->Tick();
+    const std::vector<unsigned char> expected = {0x00, 0x80, 0x40, 0x80, 0xC0, 0xFF, 0x00,
+                                                 0x00, 0x00, 0x2F, 0xC0, 0x7F, 0xC0, 0x7F};
+    EXPECT_EQ(FileBytes(PathOf("table.pcm")), expected);
+}
+
+TEST_F(Recording, RecordBeforeAnyFileWritesNothingUntilSaveAs)
+{
+    ToggleRecord();
+    EXPECT_TRUE(LogText().Contains("Record Enable selected."));
+    EXPECT_TRUE(probe->Recording());
+    Feed({10, 20});
+    EXPECT_EQ(probe->RecordStream(), nullptr);
+    SaveAs(PathOf("late.pcm"));
+    EXPECT_TRUE(FileBytes(PathOf("late.pcm")).empty());
+    Feed({30});
+    EXPECT_EQ(FileBytes(PathOf("late.pcm")), Pcm({30}));
+}
+
+TEST_F(Recording, SaveAsOntoAnExistingFileStartsItEmpty)
+{
+    {
+        std::ofstream old(PathOf("old.pcm"), std::ios::binary);
+        old << "earlier recording";
+    }
+    SaveAs(PathOf("old.pcm"));
+    EXPECT_TRUE(FileBytes(PathOf("old.pcm")).empty());
+}
+
+TEST_F(Recording, ASecondSaveAsClosesTheFirstFileWithWhatItHad)
+{
+    ToggleRecord();
+    SaveAs(PathOf("first.pcm"));
+    Feed({100, 200});
+    SaveAs(PathOf("second.pcm"));
+    Feed({300});
+    EXPECT_EQ(FileBytes(PathOf("first.pcm")), Pcm({100, 200}));
+    EXPECT_EQ(FileBytes(PathOf("second.pcm")), Pcm({300}));
+}
+
+TEST_F(Recording, UncheckingLeavesOutExactlyTheSamplesInBetween)
+{
+    SaveAs(PathOf("gap.pcm"));
+    ToggleRecord();
+    Feed({1, 2});
+    ToggleRecord();
+    EXPECT_TRUE(LogText().Contains("Record Enable Turned off."));
+    EXPECT_FALSE(probe->Recording());
+    Feed({3, 4, 5});
+    ToggleRecord();
+    Feed({6});
+    EXPECT_EQ(FileBytes(PathOf("gap.pcm")), Pcm({1, 2, 6}));
+}
+
+TEST_F(Recording, AnUnwritableLocationLogsTheErrorAndDecodingGoesOn)
+{
+    ToggleRecord();
+    // Even root cannot create a file in /proc.
+    const std::string path = "/proc/%s%n%d.pcm";
+    SaveAs(path);
+    EXPECT_EQ(probe->RecordStream(), nullptr);
+    // The path stands in the line as it is: it fills the placeholder.
+    EXPECT_TRUE(LogText().Contains("Cannot save current contents in file '" + path + "'."))
+        << LogText();
+    Feed({7, 8});
+    EXPECT_EQ(probe->SampleIndex(), 2);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(Recording, CancelChangesNothing)
+{
+    SaveAs(PathOf("kept.pcm"));
+    ToggleRecord();
+    const wxString logBefore = LogText();
+    wxTEST_DIALOG(Command(ID_SAVEAS), ExpectSaveAs(PathOf("other.pcm"), nullptr, wxID_CANCEL));
+    EXPECT_EQ(LogText(), logBefore);
+    Feed({9});
+    EXPECT_EQ(FileBytes(PathOf("kept.pcm")), Pcm({9}));
+    EXPECT_FALSE(Exists(PathOf("other.pcm")));
+}
+
+TEST_F(Recording, ClosingTheWindowClosesTheFileWithEverySample)
+{
+    SaveAs(PathOf("closed.pcm"));
+    ToggleRecord();
+    Feed({11, 12, 13});
+    DestroyFrame();
+    EXPECT_EQ(FileBytes(PathOf("closed.pcm")), Pcm({11, 12, 13}));
+}
+
+TEST_F(Recording, AFullDiskNeitherStopsDecodingNorFloodsTheLog)
+{
+    SaveAs("/dev/full");
+    ASSERT_NE(probe->RecordStream(), nullptr);
+    ToggleRecord();
+    const int linesBefore = probe->LogText()->GetNumberOfLines();
+    for (int round = 0; round < 5; ++round)
+        Feed({round, round + 1});
+    EXPECT_EQ(probe->SampleIndex(), 10);
+    EXPECT_EQ(probe->Waves()->GetY(9), 5.0);
+    // The failure is reported, once for the run of failed writes.
+    EXPECT_TRUE(LogText().Contains("write")) << LogText();
+    EXPECT_LE(probe->LogText()->GetNumberOfLines() - linesBefore, 3) << LogText();
+    DestroyFrame();
+}
+
+} // namespace
