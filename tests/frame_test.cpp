@@ -222,9 +222,13 @@ TEST_F(FrameClosing, CloseRequestEndsTheFrameWithoutAsking)
 
 TEST(App, OnInitShowsTheMainWindow)
 {
-    wxPennantApp app; // not the running application: only its OnInit is used
     wxApp* running = wxTheApp;
-    EXPECT_TRUE(app.OnInit());
+    {
+        // Not the running application: only its OnInit is used. Its
+        // destructor clears the toolkit's instance, given back below.
+        wxPennantApp app;
+        EXPECT_TRUE(app.OnInit());
+    }
     wxApp::SetInstance(running);
     auto* frame = dynamic_cast<wxTopLevelWindow*>(wxTopLevelWindows.GetLast()->GetData());
     ASSERT_NE(frame, nullptr);
