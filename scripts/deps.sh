@@ -2,7 +2,7 @@
 # missing. Sourced by scripts/run and scripts/test.
 
 PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev"
-PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth x11-utils
+PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3
   g++-mingw-w64-x86-64"
 
 pennant_install() {
