@@ -1,5 +1,6 @@
 // File > SaveAs, the Record box, and what reaches the file.
 #include "AcquisitionFixture.h"
+#include "PcmSample.h"
 
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
@@ -63,14 +64,15 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// The file's bytes for these samples.
+// The file's bytes for these samples. The byte table test pins the
+// conversion itself to literal bytes.
 std::vector<unsigned char> Pcm(const std::vector<int>& samples)
 {
     std::vector<unsigned char> bytes;
     for (int s : samples) {
-        const int pattern = ((s << 6) & 0xFFFF) ^ 0x8000;
-        bytes.push_back(static_cast<unsigned char>(pattern & 0xFF));
-        bytes.push_back(static_cast<unsigned char>(pattern >> 8));
+        unsigned char pair[2];
+        PcmBytes(PcmPattern(s), pair);
+        bytes.insert(bytes.end(), pair, pair + 2);
     }
     return bytes;
 }
