@@ -241,12 +241,17 @@ void wxPennantFrame::OnTimer(wxTimerEvent&)
 {
     unsigned char buffer[kPollBytes + 1];
     const int received = serial_poll(m_portIndex, buffer, kPollBytes);
-    for (int i = 0; i < received; ++i) {
+    DecodeReceived(buffer, received);
+    RedrawPlot();
+}
+
+void wxPennantFrame::DecodeReceived(const unsigned char* bytes, int count)
+{
+    for (int i = 0; i < count; ++i) {
         int sample;
-        if (DecodeWireByte(s_decoder, buffer[i], &sample))
+        if (DecodeWireByte(s_decoder, bytes[i], &sample))
             HandleSample(sample);
     }
-    RedrawPlot();
 }
 
 // Every sample is stored, converted, recorded when armed, and then the

@@ -40,6 +40,8 @@ private:
 
     void CreateMenus();
     void SetUpPlot();
+    // A tick's work on the bytes it received: no I/O but the recording.
+    void DecodeReceived(const unsigned char* bytes, int count);
     void HandleSample(int sample);
     void StoreSample(int sample);
     void RecordSample();

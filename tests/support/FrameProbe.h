@@ -6,6 +6,7 @@
 #include "wxPennantMain.h"
 
 #include <wx/timer.h>
+#include <wx/wfstream.h>
 
 class wxPennantFrameProbe {
 public:
@@ -33,6 +34,23 @@ public:
     {
         wxTimerEvent tick(*m_frame->m_timer);
         m_frame->ProcessWindowEvent(tick);
+    }
+
+    // A tick's work on the given bytes, without the port and the repaint.
+    void Decode(const unsigned char* bytes, int count) const
+    {
+        m_frame->DecodeReceived(bytes, count);
+    }
+
+    // Records into the stream, which the frame then owns, as SaveAs and a
+    // checked Record box would; for runs that choose no file in a dialog.
+    // nullptr ends the recording.
+    void RecordInto(wxFileOutputStream* stream) const
+    {
+        delete m_frame->m_recordStream;
+        m_frame->m_recordStream = stream;
+        m_frame->m_recordFailing = false;
+        m_frame->m_recording = stream != nullptr;
     }
 
 private:

@@ -2,38 +2,20 @@
 // event loop, a failed toolkit assertion ends the test at once (it would
 // otherwise show a dialog that nobody answers), and a watchdog ends a test
 // that hangs anyway.
+#include "Toolkit.h"
+
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 constexpr auto kWatchdog = std::chrono::seconds(90);
-
-class TestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg)
-{
-    std::fprintf(stderr, "%s:%d: wx assertion failed in %s: %s %s\n",
-                 static_cast<const char*>(file.utf8_str()), line,
-                 static_cast<const char*>(func.utf8_str()),
-                 static_cast<const char*>(cond.utf8_str()),
-                 static_cast<const char*>(msg.utf8_str()));
-    std::fflush(stderr);
-    std::abort();
-}
 
 } // namespace
 
@@ -51,12 +33,8 @@ int main(int argc, char** argv)
         _exit(3);
     }).detach();
 
-    wxApp::SetInstance(new TestApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot initialise the toolkit (no display?)\n");
+    if (!StartToolkit(argc, argv))
         return 2;
-    }
-    wxSetAssertHandler(FailOnAssert);
 
     int result;
     {
@@ -66,7 +44,6 @@ int main(int argc, char** argv)
         result = RUN_ALL_TESTS();
         wxEventLoopBase::SetActive(nullptr);
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    StopToolkit();
     return result;
 }
