@@ -3,6 +3,20 @@
 #include "wxPennantMain.h"
 
 #include <wx/intl.h>
+#include <wx/utils.h>
+
+bool wxPennantApp::Initialize(int& argc, wxChar** argv)
+{
+#ifdef __WXGTK__
+    // GTK loads the OpenGL driver when it opens the display, to pick visuals
+    // for GL drawing that this program never does. With Mesa's software
+    // renderer that is LLVM, more than half of the program's memory. A
+    // user's own GDK_GL setting is left as it is.
+    if (!wxGetEnv("GDK_GL", nullptr))
+        wxSetEnv("GDK_GL", "disable");
+#endif
+    return wxApp::Initialize(argc, argv);
+}
 
 bool wxPennantApp::OnInit()
 {

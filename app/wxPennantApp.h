@@ -9,6 +9,8 @@ public:
     // The base class's OnInit is not called: the program takes no
     // command-line arguments.
     bool OnInit() override;
+    // Sets the toolkit's environment before the toolkit starts.
+    bool Initialize(int& argc, wxChar** argv) override;
 };
 
 #endif // APP_WXPENNANTAPP_H

@@ -41,9 +41,10 @@ for name, label, target in (("BM_Tick/288", "tick, 288 bytes, not recording", 2.
     allocations = runs[name]["heap_allocs"]
     rows.append(("  heap allocations in it", "%g" % allocations, "0", allocations == 0))
     failed |= allocations != 0
-repaint = cpu_us("BM_Repaint800x600") / 1000.0
-rows.append(("repaint, 1000 points and axes, 800x600", "%.3f ms" % repaint, "<= 1 ms",
-             repaint <= 1.0))
+for name, label in (("BM_Repaint800x600", "repaint, 1000 points and axes, 800x600"),
+                    ("BM_Repaint800x600NewView", "  the same after a pan (axes drawn anew)")):
+    repaint = cpu_us(name) / 1000.0
+    rows.append((label, "%.3f ms" % repaint, "<= 1 ms", repaint <= 1.0))
 
 context = results["context"]
 print("%s; %d cores at %.0f MHz; CPU time, median of %d runs" %

@@ -73,6 +73,14 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
       m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
       m_sampleIndex(0), m_sampleTime(0.0f)
 {
+    // On GTK every repaint of the plot is also a paint of the frame under
+    // it, and for each the toolkit looks the theme's font and colours up
+    // again: most of the cost of an idle repaint, 50 a second. They are
+    // fixed once here, to the theme's own values.
+    SetOwnFont(GetFont());
+    SetOwnForegroundColour(GetForegroundColour());
+    SetOwnBackgroundColour(GetBackgroundColour());
+
     CreateMenus();
 
     CreateStatusBar(2);

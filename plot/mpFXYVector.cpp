@@ -104,6 +104,11 @@ void mpFXYVector::PlotName(wxDC& dc, const mpViewport& view)
         return;
     dc.SetFont(*wxSMALL_FONT);
     dc.SetTextForeground(*wxBLACK);
-    const wxSize extent = dc.GetTextExtent(GetName());
-    dc.DrawText(GetName(), view.GetWidth() - extent.x - 8, 8);
+    // Measured once: the name and the font stay, and measuring costs as
+    // much as drawing.
+    if (m_nameExtent == wxDefaultSize || dc.GetContentScaleFactor() != m_nameExtentScale) {
+        m_nameExtent = dc.GetTextExtent(GetName());
+        m_nameExtentScale = dc.GetContentScaleFactor();
+    }
+    dc.DrawText(GetName(), view.GetWidth() - m_nameExtent.x - 8, 8);
 }

@@ -57,6 +57,8 @@ private:
     bool m_continuous = false;
     int m_flags;
     std::vector<wxPoint> m_run; // reused by every repaint
+    wxSize m_nameExtent = wxDefaultSize;
+    double m_nameExtentScale = 0.0;
 };
 
 #endif // PLOT_MPFXYVECTOR_H

@@ -27,8 +27,19 @@ public:
 
     virtual void Plot(wxDC& dc, const mpViewport& view) = 0;
 
+    // True for a layer whose picture follows from the view alone (an axis):
+    // the window may draw it once and reuse the picture until the view,
+    // the size or the layer's revision changes.
+    virtual bool DrawsFromViewOnly() const { return false; }
+    // Goes up whenever a setting changes what the layer draws.
+    unsigned long GetRevision() const { return m_revision; }
+
+protected:
+    void Changed() { ++m_revision; }
+
 private:
     wxString m_name;
+    unsigned long m_revision = 0;
 };
 
 #endif // PLOT_MPLAYER_H

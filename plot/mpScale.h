@@ -25,10 +25,16 @@ public:
     mpScale(const wxString& name, int align, bool ticks);
 
     // A printf format for one double, such as "%3.0f".
-    void SetLabelFormat(const wxString& format) { m_labelFormat = format; }
+    void SetLabelFormat(const wxString& format)
+    {
+        m_labelFormat = format;
+        Changed();
+    }
     const wxString& GetLabelFormat() const { return m_labelFormat; }
 
     wxString FormatLabel(double value) const;
+
+    bool DrawsFromViewOnly() const override { return true; }
 
 protected:
     // Ticks 4 pixels long, pointing into the plot.

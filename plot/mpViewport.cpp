@@ -109,3 +109,11 @@ void mpViewport::ZoomToPixels(double x0, double y0, double x1, double y1)
     const double top = WorldY(std::min(y0, y1));
     m_limits = {left, right, bottom, top};
 }
+
+bool mpViewport::operator==(const mpViewport& other) const
+{
+    return m_width == other.m_width && m_height == other.m_height &&
+           m_limits.xMin == other.m_limits.xMin && m_limits.xMax == other.m_limits.xMax &&
+           m_limits.yMin == other.m_limits.yMin && m_limits.yMax == other.m_limits.yMax &&
+           m_aspectLocked == other.m_aspectLocked;
+}

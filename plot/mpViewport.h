@@ -36,6 +36,10 @@ public:
     // limits along one axis when the aspect is locked).
     mpRect VisibleRect() const;
 
+    // The same pixel size, limits and aspect lock: the same picture.
+    bool operator==(const mpViewport& other) const;
+    bool operator!=(const mpViewport& other) const { return !(*this == other); }
+
     // View changes of the user's commands; each one becomes the new limits.
     // factor > 1 zooms in: the world point under (pixelX, pixelY) stays
     // under it.

@@ -4,6 +4,7 @@
 #include "mpMouseCommands.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/pen.h>
 
 #include <algorithm>
@@ -14,6 +15,11 @@ mpWindow::mpWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
 {
     SetMinSize(wxSize(128, 128));
     SetBackgroundColour(*wxWHITE);
+    // Every layer sets its own font and colours. Given here, the paint DC
+    // does not look the toolkit's theme up on every repaint for defaults
+    // that nothing uses (on GTK that is most of a repaint's cost).
+    SetOwnForegroundColour(*wxBLACK);
+    SetOwnFont(*wxSMALL_FONT);
     // The paint handler fills the whole window itself.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const wxSize client = GetClientSize();
@@ -128,10 +134,18 @@ void mpWindow::Render(wxDC& dc, const wxSize& size)
 {
     mpViewport view = m_view;
     view.SetPixelSize(size.x, size.y);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    for (mpLayer* layer : m_layers)
-        layer->Plot(dc, view);
+    // The axes change only with the view, the trace with every tick (50
+    // times a second before a port is open), and the axes' labels are most
+    // of the cost of a repaint: their picture is kept and drawn again.
+    const std::size_t background = BackgroundLayerCount();
+    const double scale = dc.GetContentScaleFactor();
+    if (!m_background.IsOk() || view != m_backgroundView || scale != m_backgroundScale ||
+        background != m_backgroundLayers ||
+        BackgroundRevision(background) != m_backgroundRevision)
+        DrawBackground(view, scale, background);
+    dc.DrawBitmap(m_background, 0, 0);
+    for (std::size_t i = background; i < m_layers.size(); ++i)
+        m_layers[i]->Plot(dc, view);
     if (!m_zoomBand.IsEmpty()) {
         dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -152,4 +166,39 @@ void mpWindow::OnSize(wxSizeEvent& event)
     m_view.SetPixelSize(client.x, client.y);
     Refresh();
     event.Skip();
+}
+
+std::size_t mpWindow::BackgroundLayerCount() const
+{
+    std::size_t count = 0;
+    while (count < m_layers.size() && m_layers[count]->DrawsFromViewOnly())
+        ++count;
+    return count;
+}
+
+unsigned long mpWindow::BackgroundRevision(std::size_t layers) const
+{
+    unsigned long revision = 0;
+    for (std::size_t i = 0; i < layers; ++i)
+        revision += m_layers[i]->GetRevision();
+    return revision;
+}
+
+void mpWindow::DrawBackground(const mpViewport& view, double scale, std::size_t layers)
+{
+    // At the target's scale, so that the picture stays sharp on a HiDPI
+    // screen.
+    const wxSize size(view.GetWidth(), view.GetHeight());
+    if (!m_background.IsOk() || m_background.GetLogicalSize() != size ||
+        m_background.GetScaleFactor() != scale)
+        m_background.CreateWithDIPSize(size, scale);
+    wxMemoryDC dc(m_background);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    for (std::size_t i = 0; i < layers; ++i)
+        m_layers[i]->Plot(dc, view);
+    m_backgroundView = view;
+    m_backgroundScale = scale;
+    m_backgroundLayers = layers;
+    m_backgroundRevision = BackgroundRevision(layers);
 }

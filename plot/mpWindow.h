@@ -5,6 +5,7 @@
 
 #include "mpViewport.h"
 
+#include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <memory>
@@ -61,12 +62,23 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void UpdateBoundingBox();
+    // The leading layers that draw from the view alone, and their picture.
+    std::size_t BackgroundLayerCount() const;
+    unsigned long BackgroundRevision(std::size_t layers) const;
+    void DrawBackground(const mpViewport& view, double scale, std::size_t layers);
 
     std::vector<mpLayer*> m_layers;
     mpViewport m_view;
     double m_bbox[4] = {0.0, 1.0, 0.0, 1.0};
     wxRect m_zoomBand;
     std::unique_ptr<mpMouseCommands> m_commands;
+    // The white background with the axes over it, drawn for this view, at
+    // this scale, from layers at this revision.
+    wxBitmap m_background;
+    mpViewport m_backgroundView;
+    double m_backgroundScale = 0.0;
+    std::size_t m_backgroundLayers = 0;
+    unsigned long m_backgroundRevision = 0;
 };
 
 #endif // PLOT_MPWINDOW_H

@@ -1,6 +1,7 @@
 // Comm > Comm and Stop, and the poll cycle that decodes what the board
 // sends into the trace: a real window, a pseudo-terminal for the board.
 #include "AcquisitionFixture.h"
+#include "BoardProcess.h"
 #include "serial.h"
 
 #include <wx/choicdlg.h>
@@ -265,21 +266,9 @@ TEST_F(Lifecycle, UnpluggingMidStreamIsSurvivedAndAReplugWorks)
 
 TEST_F(Lifecycle, TheSimulatedBoardSweepsItsWaveformAcrossTheTrace)
 {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        execl(PENNANT_BOARD_PATH, PENNANT_BOARD_PATH, "--wave", "square", "--count", "1200",
-              "--speed", "4", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(out[1]);
-    FILE* lines = fdopen(out[0], "r");
-    char path[256] = {};
-    ASSERT_NE(std::fgets(path, sizeof path, lines), nullptr);
-    path[std::strcspn(path, "\n")] = '\0';
-    setenv("WXPENNANT_COM5", path, 1);
+    BoardProcess board(PENNANT_BOARD_PATH, {"--wave", "square", "--count", "1200", "--speed", "4"});
+    ASSERT_FALSE(board.DevicePath().empty());
+    setenv("WXPENNANT_COM5", board.DevicePath().c_str(), 1);
 
     ChooseComm(kBoardPort);
     // 1200 samples: one full sweep and 200 into the next.
@@ -292,10 +281,8 @@ TEST_F(Lifecycle, TheSimulatedBoardSweepsItsWaveformAcrossTheTrace)
     }
     Command(ID_STOP);
     // With the port closed the board ends by itself.
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::fclose(lines);
+    EXPECT_TRUE(board.Wait());
+    EXPECT_EQ(board.SentSamples(), 1200);
 }
 
 } // namespace

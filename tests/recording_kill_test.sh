@@ -5,23 +5,17 @@
 # partial sample, and no more than the board sent.
 # Arguments: the program, the simulated board. Needs a display and xdotool.
 set -euo pipefail
+. "$(dirname "$0")/../scripts/x11.sh"
 program="$1"
 board="$2"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$board" --wave triangle --frequency 3 --speed 4 >"$work/board.out" 2>"$work/board.err" &
-for _ in $(seq 100); do [ -s "$work/board.out" ] && break; sleep 0.05; done
-WXPENNANT_COM3="$(head -n1 "$work/board.out")" "$program" >/dev/null 2>&1 &
+WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" "$program" >/dev/null 2>&1 &
 app=$!
 
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --onlyvisible --name '^wxPennant$' 2>/dev/null | head -n1)" || true
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; exit 1; }
+window="$(pennant_window)"
 xdotool windowfocus --sync "$window"
 
 # File > SaveAs: type the path into the dialog's name field.
@@ -30,9 +24,9 @@ xdotool type --delay 5 "$work/rec.pcm"; sleep 0.5; xdotool key Return
 for _ in $(seq 50); do [ -e "$work/rec.pcm" ] && break; sleep 0.1; done
 [ -e "$work/rec.pcm" ] || { echo "SaveAs did not create the file"; exit 1; }
 sleep 0.5
-# Record, by its mnemonic; then Comm > Comm > OK (Comm3 is preselected).
+# Record, by its mnemonic; then Comm > Comm > OK.
 xdotool windowfocus --sync "$window"; xdotool key alt+r; sleep 0.3
-xdotool key alt+c; sleep 0.4; xdotool key c; sleep 1; xdotool key Return
+pennant_choose_comm "$window"
 
 # Kill it mid-stream, once a good number of samples are in the file.
 for _ in $(seq 200); do

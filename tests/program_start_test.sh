@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The real program starts, shows its window, loads no OpenGL driver (GTK
+# would load one for nothing, and with Mesa's software renderer it is most
+# of the program's memory), and ends cleanly when the window is closed.
+# Argument: the program. Needs a display and xdotool.
+set -euo pipefail
+. "$(dirname "$0")/../scripts/x11.sh"
+program="$1"
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+env -u GDK_GL "$program" >/dev/null 2>&1 &
+app=$!
+
+window="$(pennant_window)"
+
+if grep -E '_dri\.so|libLLVM' "/proc/$app/maps"; then
+    echo "an OpenGL driver is loaded"
+    exit 1
+fi
+
+# File > Quit, through the menu by its mnemonics (Alt+F4 is Comm > Stop's
+# accelerator as well as Quit's).
+xdotool windowfocus --sync "$window"
+xdotool key alt+f
+sleep 0.5
+xdotool key q
+for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+    echo "the program did not end when its window closed"
+    exit 1
+fi
+wait "$app"
+echo "ok"

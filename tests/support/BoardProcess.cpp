@@ -1,0 +1,79 @@
+#include "BoardProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+BoardProcess::BoardProcess(const std::string& program, const std::vector<std::string>& options)
+{
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0)
+        return;
+    if (pipe(err) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& option : options)
+        argv.push_back(const_cast<char*>(option.c_str()));
+    argv.push_back(nullptr);
+
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    m_errors = err[0];
+    FILE* lines = fdopen(out[0], "r");
+    char path[256] = {};
+    if (lines != nullptr && std::fgets(path, sizeof path, lines) != nullptr) {
+        path[std::strcspn(path, "\n")] = '\0';
+        m_path = path;
+    }
+    if (lines != nullptr)
+        std::fclose(lines);
+}
+
+BoardProcess::~BoardProcess()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_errors >= 0)
+        close(m_errors);
+}
+
+bool BoardProcess::Wait()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    const bool ended = waitpid(m_pid, &status, 0) == m_pid;
+    m_pid = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+long long BoardProcess::SentSamples()
+{
+    // Once the board has ended, its stderr holds all it will ever write.
+    std::string text;
+    char chunk[256];
+    ssize_t got;
+    while ((got = read(m_errors, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    long long sent = -1;
+    const std::size_t at = text.rfind("sent ");
+    if (at != std::string::npos)
+        std::sscanf(text.c_str() + at, "sent %lld samples", &sent);
+    return sent;
+}

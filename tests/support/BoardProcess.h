@@ -1,0 +1,34 @@
+// The simulated board as a process of its own, serving a pseudo-terminal.
+#ifndef TESTS_SUPPORT_BOARDPROCESS_H
+#define TESTS_SUPPORT_BOARDPROCESS_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class BoardProcess {
+public:
+    // Starts the board program with the options and reads the device path
+    // it prints; DevicePath() is empty when that failed.
+    BoardProcess(const std::string& program, const std::vector<std::string>& options);
+    // Ends the board if it still runs.
+    ~BoardProcess();
+    BoardProcess(const BoardProcess&) = delete;
+    BoardProcess& operator=(const BoardProcess&) = delete;
+
+    const std::string& DevicePath() const { return m_path; }
+
+    // Waits for the board to end by itself; true when it ended with 0.
+    bool Wait();
+    // After Wait(): the count from the board's closing "sent N samples"
+    // line, or -1.
+    long long SentSamples();
+
+private:
+    pid_t m_pid = -1;
+    int m_errors = -1; // the read end of the board's stderr
+    std::string m_path;
+};
+
+#endif // TESTS_SUPPORT_BOARDPROCESS_H
