@@ -1,11 +1,11 @@
 # Driving the real program under X as a user does, with xdotool. Sourced by
 # the scripts and the tests that run the program itself.
 
-# Prints the id of the program's main window once it is shown (within 10 s);
-# fails when it never is.
+# Prints the id of the program's main window once it is shown (within
+# PENNANT_WINDOW_SECONDS, 10 by default); fails when it never is.
 pennant_window() {
     local window=""
-    for _ in $(seq 100); do
+    for _ in $(seq $((${PENNANT_WINDOW_SECONDS:-10} * 10))); do
         window="$(xdotool search --onlyvisible --name '^wxPennant$' 2>/dev/null | head -n1)" || true
         if [ -n "$window" ]; then
             echo "$window"
