@@ -1,30 +1,36 @@
 # Driving the real program under X as a user does, with xdotool. Sourced by
 # the scripts and the tests that run the program itself.
 
-# Prints the id of the program's main window once it is shown (within
-# PENNANT_WINDOW_SECONDS, 10 by default); fails when it never is.
-pennant_window() {
+# Prints the id of the first shown window whose title matches the pattern,
+# once there is one (within PENNANT_WINDOW_SECONDS, 10 by default); fails
+# when there never is.
+pennant_wait_window() {
     local window=""
     for _ in $(seq $((${PENNANT_WINDOW_SECONDS:-10} * 10))); do
-        window="$(xdotool search --onlyvisible --name '^wxPennant$' 2>/dev/null | head -n1)" || true
+        window="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" || true
         if [ -n "$window" ]; then
             echo "$window"
             return 0
         fi
         sleep 0.1
     done
-    echo "the program shows no window" >&2
+    echo "no window titled $1 is shown" >&2
     return 1
 }
 
+# The program's main window.
+pennant_window() {
+    pennant_wait_window '^wxPennant$'
+}
+
 # Comm > Comm and OK, by the menu's mnemonics (Comm3 is preselected). The
-# pauses let each menu and the dialog come up before the next key.
+# pause lets the menu come up before its item's key.
 pennant_choose_comm() {
     xdotool windowfocus --sync "$1"
     xdotool key alt+c
     sleep 0.5
     xdotool key c
-    sleep 1
+    xdotool windowfocus --sync "$(pennant_wait_window '^Please select a Comm Portr value$')"
     xdotool key Return
 }
 

@@ -19,7 +19,8 @@ window="$(pennant_window)"
 xdotool windowfocus --sync "$window"
 
 # File > SaveAs: type the path into the dialog's name field.
-xdotool key alt+f; sleep 0.4; xdotool key s; sleep 1.5
+xdotool key alt+f; sleep 0.4; xdotool key s
+xdotool windowfocus --sync "$(pennant_wait_window '^Save waveform file$')"
 xdotool type --delay 5 "$work/rec.pcm"; sleep 0.5; xdotool key Return
 for _ in $(seq 50); do [ -e "$work/rec.pcm" ] && break; sleep 0.1; done
 [ -e "$work/rec.pcm" ] || { echo "SaveAs did not create the file"; exit 1; }
