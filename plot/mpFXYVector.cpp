@@ -72,9 +72,18 @@ void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
 
     m_run.clear();
     m_run.reserve(m_xs.size());
+    if (m_xs.empty())
+        return;
+    // Each point is mapped to pixels once, as the end of one segment and
+    // the start of the next.
+    double previousX = view.PixelX(m_xs[0]);
+    double previousY = view.PixelY(m_ys[0]);
     for (std::size_t k = 1; k < m_xs.size(); ++k) {
-        mpSegment s = {view.PixelX(m_xs[k - 1]), view.PixelY(m_ys[k - 1]),
-                       view.PixelX(m_xs[k]), view.PixelY(m_ys[k])};
+        const double x = view.PixelX(m_xs[k]);
+        const double y = view.PixelY(m_ys[k]);
+        mpSegment s = {previousX, previousY, x, y};
+        previousX = x;
+        previousY = y;
         if (inside(s.x0, s.y0) && inside(s.x1, s.y1)) {
             if (m_run.empty())
                 m_run.push_back(ToPixel(s.x0, s.y0));
