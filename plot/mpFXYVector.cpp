@@ -56,6 +56,28 @@ void mpFXYVector::Plot(wxDC& dc, const mpViewport& view)
 
 // Segments that lie inside the window are gathered into one polyline; a
 // segment that has to be cut ends the polyline and is drawn on its own.
+// A point that carries a horizontal or vertical stretch on in the same
+// direction moves the stretch's end instead of adding a corner: the line
+// looks the same, and a flat trace (the start-up line, a quiet signal) is a
+// few segments to stroke instead of a thousand.
+void mpFXYVector::ExtendRun(const wxPoint& point)
+{
+    const std::size_t n = m_run.size();
+    if (n >= 2) {
+        const wxPoint& before = m_run[n - 2];
+        wxPoint& end = m_run[n - 1];
+        const bool horizontal = before.y == end.y && end.y == point.y &&
+                                (end.x - before.x) * (point.x - end.x) >= 0;
+        const bool vertical = before.x == end.x && end.x == point.x &&
+                              (end.y - before.y) * (point.y - end.y) >= 0;
+        if (horizontal || vertical) {
+            end = point;
+            return;
+        }
+    }
+    m_run.push_back(point);
+}
+
 void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
 {
     const double left = -kClipMargin, top = -kClipMargin;
@@ -87,7 +109,7 @@ void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
         if (inside(s.x0, s.y0) && inside(s.x1, s.y1)) {
             if (m_run.empty())
                 m_run.push_back(ToPixel(s.x0, s.y0));
-            m_run.push_back(ToPixel(s.x1, s.y1));
+            ExtendRun(ToPixel(s.x1, s.y1));
             continue;
         }
         flush();

@@ -48,6 +48,7 @@ public:
 
 private:
     void PlotLines(wxDC& dc, const mpViewport& view);
+    void ExtendRun(const wxPoint& point);
     void PlotDots(wxDC& dc, const mpViewport& view);
     void PlotName(wxDC& dc, const mpViewport& view);
 

@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 #include "mpFXYVector.h"
 #include "mpMouseCommands.h"
+#include "mpViewport.h"
 #include "mpWindow.h"
 
 #include <wx/bitmap.h>
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,49 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
         EXPECT_TRUE(IsGrey(image, x, size.y - 4)) << unit;
     }
     EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
+}
+
+// The trace draws a straight horizontal or vertical stretch as one segment;
+// the picture must be the one of every point joined, corners, reversals and
+// repeated points included.
+TEST(PlotTrace, StraightStretchesLookAsWithEveryPointJoined)
+{
+    // World units are pixels here: X 0..100 over columns 0..100, Y 0..100
+    // over rows 100..0.
+    mpViewport view;
+    view.SetPixelSize(101, 101);
+    view.SetLimits({0.0, 100.0, 0.0, 100.0});
+    const std::vector<double> xs = {5, 10, 20, 30, 30, 30, 30, 25, 40, 40, 40, 60, 60, 50, 70, 90, 95};
+    const std::vector<double> ys = {50, 50, 50, 50, 60, 80, 70, 70, 70, 70, 90, 90, 90, 90, 20, 20, 20};
+
+    const auto draw = [&](const std::function<void(wxDC&)>& paint) {
+        wxBitmap bitmap(101, 101);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            paint(dc);
+        }
+        return bitmap.ConvertToImage();
+    };
+    mpFXYVector trace(wxString(), mpALIGN_NE);
+    trace.SetContinuity(true);
+    trace.SetData(xs, ys);
+    const wxImage merged = draw([&](wxDC& dc) { trace.Plot(dc, view); });
+    const wxImage joined = draw([&](wxDC& dc) {
+        std::vector<wxPoint> points;
+        for (std::size_t k = 0; k < xs.size(); ++k)
+            points.emplace_back(static_cast<int>(std::lround(view.PixelX(xs[k]))),
+                                static_cast<int>(std::lround(view.PixelY(ys[k]))));
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawLines(static_cast<int>(points.size()), points.data());
+    });
+    for (int y = 0; y < 101; ++y)
+        for (int x = 0; x < 101; ++x)
+            ASSERT_TRUE(merged.GetRed(x, y) == joined.GetRed(x, y) &&
+                        merged.GetGreen(x, y) == joined.GetGreen(x, y) &&
+                        merged.GetBlue(x, y) == joined.GetBlue(x, y))
+                << x << "," << y;
 }
 
 // The real mouse, through the X server.
