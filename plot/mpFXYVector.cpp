@@ -54,8 +54,6 @@ void mpFXYVector::Plot(wxDC& dc, const mpViewport& view)
     PlotName(dc, view);
 }
 
-// Segments that lie inside the window are gathered into one polyline; a
-// segment that has to be cut ends the polyline and is drawn on its own.
 // A point that carries a horizontal or vertical stretch on in the same
 // direction moves the stretch's end instead of adding a corner: the line
 // looks the same, and a flat trace (the start-up line, a quiet signal) is a
@@ -78,6 +76,8 @@ void mpFXYVector::ExtendRun(const wxPoint& point)
     m_run.push_back(point);
 }
 
+// Segments that lie inside the window are gathered into one polyline; a
+// segment that has to be cut ends the polyline and is drawn on its own.
 void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
 {
     const double left = -kClipMargin, top = -kClipMargin;
@@ -135,11 +135,6 @@ void mpFXYVector::PlotName(wxDC& dc, const mpViewport& view)
         return;
     dc.SetFont(*wxSMALL_FONT);
     dc.SetTextForeground(*wxBLACK);
-    // Measured once: the name and the font stay, and measuring costs as
-    // much as drawing.
-    if (m_nameExtent == wxDefaultSize || dc.GetContentScaleFactor() != m_nameExtentScale) {
-        m_nameExtent = dc.GetTextExtent(GetName());
-        m_nameExtentScale = dc.GetContentScaleFactor();
-    }
-    dc.DrawText(GetName(), view.GetWidth() - m_nameExtent.x - 8, 8);
+    const wxSize extent = m_nameExtent.Of(dc, GetName());
+    dc.DrawText(GetName(), view.GetWidth() - extent.x - 8, 8);
 }

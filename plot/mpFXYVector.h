@@ -3,6 +3,7 @@
 #define PLOT_MPFXYVECTOR_H
 
 #include "mpLayer.h"
+#include "mpTextExtents.h"
 
 #include <wx/gdicmn.h>
 
@@ -58,8 +59,7 @@ private:
     bool m_continuous = false;
     int m_flags;
     std::vector<wxPoint> m_run; // reused by every repaint
-    wxSize m_nameExtent = wxDefaultSize;
-    double m_nameExtentScale = 0.0;
+    mpTextExtents m_nameExtent; // drawn with every repaint, in one font
 };
 
 #endif // PLOT_MPFXYVECTOR_H

@@ -13,8 +13,6 @@ namespace {
 // gets one tick per unit rather than fractions that whole-number labels
 // would repeat.
 constexpr double kMinTickSpacing = 64.0;
-// Enough for the labels of many views; a long pan starts the cache afresh.
-constexpr std::size_t kMaxMeasuredLabels = 512;
 
 } // namespace
 
@@ -34,7 +32,7 @@ void mpScaleX::Plot(wxDC& dc, const mpViewport& view)
     dc.DrawLine(0, axis, right + 1, axis);
 
     const mpRect shown = view.VisibleRect();
-    const wxSize widest = LabelExtent(dc, FormatLabel(-std::max(std::fabs(shown.xMin),
+    const wxSize widest = m_labelExtents.Of(dc, FormatLabel(-std::max(std::fabs(shown.xMin),
                                                                  std::fabs(shown.xMax))));
     const double spacing = std::max(widest.x + 12.0, kMinTickSpacing);
     ForEachTick(shown.xMin, shown.xMax, right, spacing, [&](double value, double pixel) {
@@ -42,7 +40,7 @@ void mpScaleX::Plot(wxDC& dc, const mpViewport& view)
         if (m_ticks)
             dc.DrawLine(x, axis, x, axis - kTickLength);
         const wxString label = FormatLabel(value);
-        const wxSize extent = LabelExtent(dc, label);
+        const wxSize extent = m_labelExtents.Of(dc, label);
         // Kept inside the window, so the labels at both ends stay readable.
         const int left = std::clamp(x - extent.x / 2, 0, std::max(right - extent.x, 0));
         dc.DrawText(label, left, axis - kTickLength - 1 - extent.y);
@@ -53,16 +51,3 @@ void mpScaleX::Plot(wxDC& dc, const mpViewport& view)
     }
 }
 
-wxSize mpScaleX::LabelExtent(wxDC& dc, const wxString& label)
-{
-    if (dc.GetContentScaleFactor() != m_extentsScale || m_extents.size() >= kMaxMeasuredLabels) {
-        m_extents.clear();
-        m_extentsScale = dc.GetContentScaleFactor();
-    }
-    const auto known = m_extents.find(label);
-    if (known != m_extents.end())
-        return known->second;
-    const wxSize extent = dc.GetTextExtent(label);
-    m_extents.emplace(label, extent);
-    return extent;
-}

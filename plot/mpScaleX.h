@@ -3,11 +3,7 @@
 #define PLOT_MPSCALEX_H
 
 #include "mpScale.h"
-
-#include <wx/gdicmn.h>
-#include <wx/hashmap.h>
-
-#include <unordered_map>
+#include "mpTextExtents.h"
 
 class mpScaleX : public mpScale {
 public:
@@ -17,12 +13,8 @@ public:
     void Plot(wxDC& dc, const mpViewport& view) override;
 
 private:
-    // Measuring a label costs as much as drawing it, and a pan or a zoom
-    // mostly shows labels that were measured before.
-    wxSize LabelExtent(wxDC& dc, const wxString& label);
-
-    std::unordered_map<wxString, wxSize, wxStringHash, wxStringEqual> m_extents;
-    double m_extentsScale = 0.0; // the content scale the extents were measured at
+    // A pan or a zoom mostly shows labels that were measured before.
+    mpTextExtents m_labelExtents;
 };
 
 #endif // PLOT_MPSCALEX_H
