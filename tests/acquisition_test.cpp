@@ -9,12 +9,7 @@
 #include <wx/stattext.h>
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <thread>
 
 namespace {
