@@ -42,21 +42,8 @@ wait 2>/dev/null || true
 size="$(stat -c %s "$work/rec.pcm")"
 sent="$(sed -n 's/.*sent \([0-9]*\) samples.*/\1/p' "$work/board.err")"
 echo "file: $size bytes; board sent $sent samples"
-[ "$size" -ge 2000 ] || { echo "too little recorded"; exit 1; }
-[ $((size % 2)) -eq 0 ] || { echo "a partial sample"; exit 1; }
+# At least 1000 whole samples of the board's triangle, none lost, and no
+# more than the board sent.
+python3 "$(dirname "$0")/support/check_triangle_recording.py" "$work/rec.pcm" 2000 >/dev/null
 [ $((size / 2)) -le "$sent" ] || { echo "more samples than were sent"; exit 1; }
-# The file is the board's triangle from its first sample on: every value a
-# whole sample (low 6 bits zero, so no byte was lost), each step at most
-# one sample's rise (3 Hz, 400 counts, 480 a second: 10), so no sample was
-# lost either.
-python3 - "$work/rec.pcm" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-values = struct.unpack("<%dh" % (len(data) // 2), data)
-samples = [v // 64 + 512 for v in values]
-assert all(v % 64 == 0 for v in values), "a value that is no whole sample"
-assert samples[0] == 112, "the first sample is the board's first: %d" % samples[0]
-steps = [abs(b - a) for a, b in zip(samples, samples[1:])]
-assert max(steps) <= 11, "a gap in the samples: step %d" % max(steps)
-PY
 echo "ok: $((size / 2)) samples, none lost or cut"
