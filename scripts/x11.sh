@@ -1,6 +1,16 @@
 # Driving the real program under X as a user does, with xdotool. Sourced by
 # the scripts and the tests that run the program itself.
 
+# Runs the command on the display there is, or under a virtual X server
+# when there is none.
+pennant_with_display() {
+    if [ -n "${DISPLAY:-}" ]; then
+        "$@"
+    else
+        xvfb-run -a -s "-screen 0 1600x1200x24" "$@"
+    fi
+}
+
 # Prints the id of the first shown window whose title matches the pattern,
 # once there is one (within PENNANT_WINDOW_SECONDS, 10 by default); fails
 # when there never is.
