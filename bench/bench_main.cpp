@@ -3,6 +3,7 @@
 
 #include "BoardWaveform.h"
 #include "Toolkit.h"
+#include "WireFormat.h"
 #include "wxPennantMain.h"
 
 #include <benchmark/benchmark.h>
@@ -23,13 +24,11 @@ wxPennantFrame& BenchFrame()
 std::vector<unsigned char> BoardWire(int count)
 {
     const WaveSettings sine;
-    std::vector<unsigned char> wire;
-    for (long long n = 0; static_cast<int>(wire.size()) < count; ++n) {
-        unsigned char pair[2];
-        EncodeSample(WaveSample(sine, n), pair);
-        wire.insert(wire.end(), pair, pair + 2);
-    }
-    wire.resize(count);
+    std::vector<int> samples(static_cast<std::size_t>(count + 1) / 2);
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        samples[n] = WaveSample(sine, static_cast<long long>(n));
+    std::vector<unsigned char> wire = EncodeSamples(samples);
+    wire.resize(static_cast<std::size_t>(count));
     return wire;
 }
 

@@ -1,12 +1,13 @@
 #include "wxPennantMain.h"
 
 #include "PcmSample.h"
-#include "SampleDecoder.h"
+#include "WireFormat.h"
 #include "mpFXYVector.h"
 #include "mpScaleX.h"
 #include "mpScaleY.h"
 #include "mpWindow.h"
 #include "serial.h"
+#include "wxPennantIds.h"
 
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
@@ -25,31 +26,13 @@
 
 namespace {
 
-// The system's own command ids; the toolkit's stock ids would bring stock
-// labels and placement that the menus must not have.
-enum {
-    ID_QUIT = 1000,
-    ID_ABOUT = 1001,
-    ID_TIMER = 1003,
-    ID_COMM = 1004,
-    ID_STOP = 1005,
-    ID_RECORD = 1006,
-    ID_SAVEAS = 1007
-};
-
 constexpr int kStartupPollMs = 20;
 constexpr int kAcquirePollMs = 300;
 constexpr int kBaud = 9600;
-constexpr unsigned char kStartCharacter = '3';
-constexpr int kTracePoints = 1000;
 constexpr int kPortChoices = 15;
 constexpr int kLogPaneLines = 6;
 // One poll asks for one byte less than the buffer holds.
 constexpr int kPollBytes = 4095;
-
-// One decoder for the one main window, kept for the whole run: a pair split
-// across two polls, or across a Stop and a new Comm, is still completed.
-SampleDecoderState s_decoder;
 
 } // namespace
 
@@ -123,11 +106,9 @@ wxPennantFrame::~wxPennantFrame()
 {
     m_timer->Stop();
     serial_close(m_portIndex);
-    if (m_recordStream != nullptr)
-        m_recordStream->Close();
+    ReplaceRecordStream(nullptr);
     // Before the pane goes, so that no message can reach it any more.
     delete wxLog::SetActiveTarget(m_oldLog);
-    delete m_recordStream;
     delete m_timer;
 }
 
@@ -257,7 +238,7 @@ void wxPennantFrame::DecodeReceived(const unsigned char* bytes, int count)
 {
     for (int i = 0; i < count; ++i) {
         int sample;
-        if (DecodeWireByte(s_decoder, bytes[i], &sample))
+        if (DecodeWireByte(m_decoder, bytes[i], &sample))
             HandleSample(sample);
     }
 }
@@ -315,21 +296,24 @@ void wxPennantFrame::OnSaveAs(wxCommandEvent&)
         return;
     const wxString path = dialog.GetPath();
 
-    if (m_recordStream != nullptr) {
-        m_recordStream->Close();
-        delete m_recordStream;
-        m_recordStream = nullptr;
-    }
-    m_recordStream = new wxFileOutputStream(path);
-    m_recordFailing = false;
+    ReplaceRecordStream(new wxFileOutputStream(path));
     if (m_recordStream->IsOk()) {
         wxLogMessage("Output File opened");
     } else {
         // The path fills the placeholder; it is never part of the format.
         wxLogError("Cannot save current contents in file '%s'.", path);
-        delete m_recordStream;
-        m_recordStream = nullptr;
+        ReplaceRecordStream(nullptr);
     }
+}
+
+void wxPennantFrame::ReplaceRecordStream(wxFileOutputStream* stream)
+{
+    if (m_recordStream != nullptr) {
+        m_recordStream->Close();
+        delete m_recordStream;
+    }
+    m_recordStream = stream;
+    m_recordFailing = false;
 }
 
 void wxPennantFrame::OnCheckBox(wxCommandEvent&)

@@ -3,6 +3,8 @@
 #ifndef FRAME_WXPENNANTMAIN_H
 #define FRAME_WXPENNANTMAIN_H
 
+#include "SampleDecoder.h"
+
 #include <wx/frame.h>
 
 #include <vector>
@@ -21,6 +23,9 @@ class wxTimerEvent;
 
 class wxPennantFrame : public wxFrame {
 public:
+    // Points in the trace: the latest samples, swept from left to right.
+    static constexpr int kTracePoints = 1000;
+
     wxPennantFrame(wxFrame* parent, const wxString& title);
     ~wxPennantFrame() override;
 
@@ -47,6 +52,9 @@ private:
     void RecordSample();
     void AdvanceSampleIndex();
     void RedrawPlot();
+    // Closes and releases the stream held, if any, and holds this one
+    // (which may be null) from now on.
+    void ReplaceRecordStream(wxFileOutputStream* stream);
 
     int m_portIndex;
     mpWindow* m_plot;
@@ -66,6 +74,9 @@ private:
     float m_sampleTime;
     std::vector<double> m_xs;
     std::vector<double> m_ys;
+    // One decoder for the one window: a pair split across two polls, or
+    // across a Stop and a new Comm, is still completed.
+    SampleDecoderState m_decoder;
 
     // The tests read the state above through this one class.
     friend class wxPennantFrameProbe;

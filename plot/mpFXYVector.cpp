@@ -5,7 +5,6 @@
 
 #include <wx/dc.h>
 #include <wx/log.h>
-#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>

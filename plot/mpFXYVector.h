@@ -2,6 +2,7 @@
 #ifndef PLOT_MPFXYVECTOR_H
 #define PLOT_MPFXYVECTOR_H
 
+#include "mpFlags.h"
 #include "mpLayer.h"
 #include "mpTextExtents.h"
 
@@ -9,10 +10,6 @@
 
 #include <cstddef>
 #include <vector>
-
-enum {
-    mpALIGN_NE = 0 // the layer's name is drawn in the top-right corner
-};
 
 class mpFXYVector : public mpLayer {
 public:

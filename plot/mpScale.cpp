@@ -1,7 +1,6 @@
 #include "mpScale.h"
 
 #include <wx/dc.h>
-#include <wx/settings.h>
 
 mpScale::mpScale(const wxString& name, int align, bool ticks)
     : mpLayer(name), m_align(align), m_ticks(ticks)

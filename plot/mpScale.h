@@ -3,22 +3,13 @@
 #ifndef PLOT_MPSCALE_H
 #define PLOT_MPSCALE_H
 
+#include "mpFlags.h"
 #include "mpLayer.h"
-
 #include "mpTicks.h"
 
 #include <wx/string.h>
 
 #include <cmath>
-
-enum {
-    mpALIGN_BORDER_BOTTOM = 4, // the X axis runs along the bottom edge
-    mpALIGN_BORDER_LEFT = 4    // the Y axis runs along the left edge
-};
-
-enum {
-    mpX_NORMAL = 0 // the X axis labels its ticks with plain numbers
-};
 
 class mpScale : public mpLayer {
 public:

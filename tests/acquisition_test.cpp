@@ -1,7 +1,9 @@
 // Comm > Comm and Stop, and the poll cycle that decodes what the board
 // sends into the trace: a real window, a pseudo-terminal for the board.
 #include "AcquisitionFixture.h"
+#include "BoardWaveform.h"
 #include "BoardProcess.h"
+#include "PcmSample.h"
 #include "serial.h"
 
 #include <wx/choicdlg.h>
@@ -80,7 +82,7 @@ TEST_F(Comm, OkOpensThePortLogsAndSendsOneStartCharacter)
 
 TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
 {
-    setenv("WXPENNANT_COM7", "/dev/wxpennant-no-such-device", 1);
+    MapCom(7, "/dev/wxpennant-no-such-device");
     ShownMessage box;
     const wxString logBefore = LogText();
     wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
@@ -123,7 +125,7 @@ TEST_F(Comm, ChoosingAgainClosesTheEarlierPortFirst)
 {
     ChooseComm(5);
     PtyPair second;
-    second.MapToCom(2);
+    MapCom(2, second.DevicePath());
     ChooseComm(2);
     EXPECT_EQ(DescriptorsOn(board->DevicePath()), 0);
     EXPECT_EQ(DescriptorsOn(second.DevicePath()), 1);
@@ -138,9 +140,7 @@ protected:
     void SetUp() override
     {
         AcquisitionFixture::SetUp();
-        ChooseComm(kBoardPort);
-        board->Receive(1, 300); // the start character
-        TakeOverTicks();
+        AcquireWithTicksTakenOver();
     }
 
     std::vector<int> Ramp(int count, int from = 0)
@@ -155,7 +155,7 @@ protected:
 TEST_F(PollCycle, SamplesLandAtTheWritePositionWithTheirTime)
 {
     const std::vector<int> samples = Ramp(300);
-    board->Send(Wire(samples));
+    board->Send(EncodeSamples(samples));
     ASSERT_TRUE(Waiting(600));
     EXPECT_EQ(TickAndCountRepaints(), 1);
     EXPECT_EQ(probe->SampleIndex(), 300);
@@ -166,7 +166,7 @@ TEST_F(PollCycle, SamplesLandAtTheWritePositionWithTheirTime)
     }
     EXPECT_EQ(waves->GetY(300), 512.0);
     EXPECT_EQ(waves->GetX(999), 9.990133285522461); // untouched: still the start-up sum
-    EXPECT_EQ(probe->PcmSample(), ((samples.back() << 6) & 0xFFFF) ^ 0x8000);
+    EXPECT_EQ(probe->PcmSample(), PcmPattern(samples.back()));
     // The start-up copies are not the trace.
     EXPECT_EQ(probe->Ys()[0], 512.0);
 }
@@ -190,14 +190,14 @@ TEST_F(PollCycle, ATickWithNothingStillRepaintsAndChangesNothing)
 TEST_F(PollCycle, FifteenHundredSamplesInOneTickWrapAroundWithOneRepaint)
 {
     const std::vector<int> first = Ramp(1000);
-    board->Send(Wire(first));
+    board->Send(EncodeSamples(first));
     ASSERT_TRUE(Waiting(2000));
     TickAndCountRepaints();
     ASSERT_EQ(probe->SampleIndex(), 0);
     EXPECT_EQ(probe->Waves()->GetY(999), first[999]);
 
     const std::vector<int> samples = Ramp(1500, 5);
-    board->Send(Wire(samples));
+    board->Send(EncodeSamples(samples));
     ASSERT_TRUE(Waiting(3000));
     EXPECT_EQ(TickAndCountRepaints(), 1);
     EXPECT_EQ(probe->SampleIndex(), 500);
@@ -211,7 +211,7 @@ TEST_F(PollCycle, FifteenHundredSamplesInOneTickWrapAroundWithOneRepaint)
 TEST_F(PollCycle, ATickTakesAtMost4095BytesAndTheRestComesNext)
 {
     const std::vector<int> samples = Ramp(2500);
-    const std::vector<unsigned char> wire = Wire(samples);
+    const std::vector<unsigned char> wire = EncodeSamples(samples);
     std::thread sender([&] { board->Send(wire); });
     ASSERT_TRUE(Waiting(4095));
     probe->Tick();
@@ -242,7 +242,7 @@ TEST_F(Lifecycle, ClosingTheWindowStopsTheTimerThenClosesThePort)
 TEST_F(Lifecycle, UnpluggingMidStreamIsSurvivedAndAReplugWorks)
 {
     ChooseComm(kBoardPort);
-    board->Send(Wire({100, 200, 300}));
+    board->Send(EncodeSamples({100, 200, 300}));
     ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == 3; }));
     board->Unplug();
     // The program notices on its next poll and lets the device go.
@@ -251,10 +251,10 @@ TEST_F(Lifecycle, UnpluggingMidStreamIsSurvivedAndAReplugWorks)
     EXPECT_EQ(probe->SampleIndex(), 3);
 
     board = std::make_unique<PtyPair>();
-    board->MapToCom(kBoardPort);
+    MapCom(kBoardPort, board->DevicePath());
     ChooseComm(kBoardPort);
     EXPECT_EQ(board->Receive(1, 1000), std::vector<unsigned char>{'3'});
-    board->Send(Wire({400}));
+    board->Send(EncodeSamples({400}));
     ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == 4; }));
     EXPECT_EQ(probe->Waves()->GetY(3), 400.0);
 }
@@ -263,7 +263,7 @@ TEST_F(Lifecycle, TheSimulatedBoardSweepsItsWaveformAcrossTheTrace)
 {
     BoardProcess board(PENNANT_BOARD_PATH, {"--wave", "square", "--count", "1200", "--speed", "4"});
     ASSERT_FALSE(board.DevicePath().empty());
-    setenv("WXPENNANT_COM5", board.DevicePath().c_str(), 1);
+    MapCom(kBoardPort, board.DevicePath());
 
     ChooseComm(kBoardPort);
     // 1200 samples: one full sweep and 200 into the next.

@@ -220,6 +220,20 @@ TEST_F(FrameClosing, CloseRequestEndsTheFrameWithoutAsking)
     EXPECT_EQ(wxLog::GetActiveTarget(), m_keeping);
 }
 
+class FrameState : public FrameFixture {};
+
+// A window's decoder dies with it: a low character left pending in one
+// window is not completed in the next one built in the same process.
+TEST_F(FrameState, ANewWindowStartsWithAFreshDecoder)
+{
+    probe->Decode(reinterpret_cast<const unsigned char*>("v"), 1);
+    DestroyFrame();
+    SetUp();
+    probe->Decode(reinterpret_cast<const unsigned char*>("3"), 1);
+    EXPECT_EQ(probe->SampleIndex(), 1);
+    EXPECT_EQ(probe->Waves()->GetY(0), 0.0) << "a high character first gives 0";
+}
+
 TEST(App, OnInitShowsTheMainWindow)
 {
     wxApp* running = wxTheApp;

@@ -64,19 +64,6 @@ bool Exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// The file's bytes for these samples. The byte table test pins the
-// conversion itself to literal bytes.
-std::vector<unsigned char> Pcm(const std::vector<int>& samples)
-{
-    std::vector<unsigned char> bytes;
-    for (int s : samples) {
-        unsigned char pair[2];
-        PcmBytes(PcmPattern(s), pair);
-        bytes.insert(bytes.end(), pair, pair + 2);
-    }
-    return bytes;
-}
-
 class Recording : public AcquisitionFixture {
 protected:
     void SetUp() override
@@ -85,9 +72,7 @@ protected:
         char pattern[] = "/tmp/wxpennant-recording-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        ChooseComm(kBoardPort);
-        board->Receive(1, 300);
-        TakeOverTicks();
+        AcquireWithTicksTakenOver();
     }
 
     void TearDown() override
@@ -133,7 +118,7 @@ protected:
     // Sends the samples and runs the tick that decodes them.
     void Feed(const std::vector<int>& samples)
     {
-        const std::vector<unsigned char> wire = Wire(samples);
+        const std::vector<unsigned char> wire = EncodeSamples(samples);
         board->Send(wire);
         ASSERT_TRUE(Waiting(static_cast<int>(wire.size())));
         probe->Tick();
@@ -184,7 +169,7 @@ TEST_F(Recording, RecordBeforeAnyFileWritesNothingUntilSaveAs)
     SaveAs(PathOf("late.pcm"));
     EXPECT_TRUE(FileBytes(PathOf("late.pcm")).empty());
     Feed({30});
-    EXPECT_EQ(FileBytes(PathOf("late.pcm")), Pcm({30}));
+    EXPECT_EQ(FileBytes(PathOf("late.pcm")), PcmFileBytes({30}));
 }
 
 TEST_F(Recording, SaveAsOntoAnExistingFileStartsItEmpty)
@@ -204,8 +189,8 @@ TEST_F(Recording, ASecondSaveAsClosesTheFirstFileWithWhatItHad)
     Feed({100, 200});
     SaveAs(PathOf("second.pcm"));
     Feed({300});
-    EXPECT_EQ(FileBytes(PathOf("first.pcm")), Pcm({100, 200}));
-    EXPECT_EQ(FileBytes(PathOf("second.pcm")), Pcm({300}));
+    EXPECT_EQ(FileBytes(PathOf("first.pcm")), PcmFileBytes({100, 200}));
+    EXPECT_EQ(FileBytes(PathOf("second.pcm")), PcmFileBytes({300}));
 }
 
 TEST_F(Recording, UncheckingLeavesOutExactlyTheSamplesInBetween)
@@ -219,7 +204,7 @@ TEST_F(Recording, UncheckingLeavesOutExactlyTheSamplesInBetween)
     Feed({3, 4, 5});
     ToggleRecord();
     Feed({6});
-    EXPECT_EQ(FileBytes(PathOf("gap.pcm")), Pcm({1, 2, 6}));
+    EXPECT_EQ(FileBytes(PathOf("gap.pcm")), PcmFileBytes({1, 2, 6}));
 }
 
 TEST_F(Recording, AnUnwritableLocationLogsTheErrorAndDecodingGoesOn)
@@ -245,7 +230,7 @@ TEST_F(Recording, CancelChangesNothing)
     wxTEST_DIALOG(Command(ID_SAVEAS), ExpectSaveAs(PathOf("other.pcm"), nullptr, wxID_CANCEL));
     EXPECT_EQ(LogText(), logBefore);
     Feed({9});
-    EXPECT_EQ(FileBytes(PathOf("kept.pcm")), Pcm({9}));
+    EXPECT_EQ(FileBytes(PathOf("kept.pcm")), PcmFileBytes({9}));
     EXPECT_FALSE(Exists(PathOf("other.pcm")));
 }
 
@@ -255,7 +240,7 @@ TEST_F(Recording, ClosingTheWindowClosesTheFileWithEverySample)
     ToggleRecord();
     Feed({11, 12, 13});
     DestroyFrame();
-    EXPECT_EQ(FileBytes(PathOf("closed.pcm")), Pcm({11, 12, 13}));
+    EXPECT_EQ(FileBytes(PathOf("closed.pcm")), PcmFileBytes({11, 12, 13}));
 }
 
 TEST_F(Recording, AFullDiskNeitherStopsDecodingNorFloodsTheLog)

@@ -1,4 +1,5 @@
 // The serial module on real pseudo-terminals, as the program uses it.
+#include "ComMap.h"
 #include "DeviceQueue.h"
 #include "PtyPair.h"
 #include "serial.h"
@@ -20,13 +21,12 @@ namespace {
 
 class SerialPty : public testing::Test {
 protected:
-    void SetUp() override { pty.MapToCom(1); }
+    void SetUp() override { MapCom(1, pty.DevicePath()); }
     void TearDown() override
     {
         for (int i = 0; i < SERIAL_PORT_COUNT; ++i)
             serial_close(i);
-        for (int n = 1; n <= SERIAL_PORT_COUNT; ++n)
-            unsetenv(("WXPENNANT_COM" + std::to_string(n)).c_str());
+        UnmapAllComs();
     }
 
     std::string OpenPrinting(int index, int baud, int* result)
@@ -125,7 +125,7 @@ TEST_F(SerialPty, AllByteValuesPassBothWaysUnchanged)
 TEST_F(SerialPty, APortHeldElsewhereDoesNotOpen)
 {
     ASSERT_EQ(serial_open(0, 9600), 0);
-    pty.MapToCom(2);
+    MapCom(2, pty.DevicePath());
     int result = -1;
     EXPECT_EQ(OpenPrinting(1, 9600, &result), "unable to open comport\n");
     EXPECT_EQ(result, 1);
@@ -157,7 +157,7 @@ TEST_F(SerialPty, APortHeldElsewhereDoesNotOpen)
 TEST_F(SerialPty, MissingOrNonTerminalDevicesDoNotOpen)
 {
     for (const char* path : {"/dev/wxpennant-no-such-device", "/dev/null"}) {
-        setenv("WXPENNANT_COM1", path, 1);
+        MapCom(1, path);
         int result = -1;
         EXPECT_EQ(OpenPrinting(0, 9600, &result), "unable to open comport\n") << path;
         EXPECT_EQ(result, 1);
@@ -186,7 +186,7 @@ TEST_F(SerialPty, HangUpReleasesTheEntryAndAReplugOpensAgain)
     EXPECT_EQ(serial_send_buffer(0, buffer, 1), -1); // the entry is not open
 
     PtyPair replugged;
-    replugged.MapToCom(1);
+    MapCom(1, replugged.DevicePath());
     ASSERT_EQ(serial_open(0, 9600), 0);
     replugged.Send("y8");
     unsigned char got[2] = {};

@@ -3,6 +3,7 @@
 // The sizes come from PENNANT_SOAK_SAMPLES, PENNANT_SOAK_COMM_CYCLES and
 // PENNANT_SOAK_REPLUGS (scripts/soak); each test prints its figures.
 #include "AcquisitionFixture.h"
+#include "BoardWaveform.h"
 #include "BoardProcess.h"
 #include "PcmSample.h"
 
@@ -60,7 +61,7 @@ TEST_F(Soak, AMillionSamplesAreAllRecordedWithFlatMemoryAndDescriptors)
     BoardProcess board(PENNANT_BOARD_PATH,
                        {"--wave", "ecg", "--fast", "--count", std::to_string(samples)});
     ASSERT_FALSE(board.DevicePath().empty());
-    setenv("WXPENNANT_COM5", board.DevicePath().c_str(), 1);
+    MapCom(kBoardPort, board.DevicePath());
     const wxString path = wxFileName::CreateTempFileName("wxpennant-soak");
     // The file is chosen here rather than in the dialog, which the
     // recording tests cover; from there on it is the program's own path.
@@ -151,7 +152,7 @@ TEST_F(Soak, EveryReplugAfterAnUnplugGivesAWorkingComm)
         ASSERT_EQ(board->Receive(1, 1000), std::vector<unsigned char>{'3'}) << "replug " << replug;
         const int sample = static_cast<int>(replug * 37 % 1024);
         const int next = (probe->SampleIndex() + 1) % 1000;
-        board->Send(Wire({sample}));
+        board->Send(EncodeSamples({sample}));
         ASSERT_TRUE(WaitFor([&] { return probe->SampleIndex() == next; })) << "replug " << replug;
         ASSERT_EQ(probe->Waves()->GetY((next + 999) % 1000), sample);
         if (replug == replugs)
@@ -162,7 +163,7 @@ TEST_F(Soak, EveryReplugAfterAnUnplugGivesAWorkingComm)
         ASSERT_TRUE(WaitFor([&] { return DescriptorsOn(board->DevicePath()) == 0; }))
             << "replug " << replug;
         board = std::make_unique<PtyPair>();
-        board->MapToCom(kBoardPort);
+        MapCom(kBoardPort, board->DevicePath());
     }
     Command(ID_STOP);
     std::printf("soak: %lld unplug/replug cycles; descriptors %d before, %d after\n", replugs,

@@ -1,5 +1,4 @@
-// What the simulated board sends: a waveform sampled by a 10-bit ADC, in
-// the two-character wire encoding.
+// What the simulated board samples: a waveform, as a 10-bit ADC reads it.
 #ifndef TOOLS_BOARDWAVEFORM_H
 #define TOOLS_BOARDWAVEFORM_H
 
@@ -20,13 +19,5 @@ bool ParseWaveShape(const std::string& name, WaveShape* shape);
 
 // Sample n of the waveform, clipped to the ADC's range 0..1023.
 int WaveSample(const WaveSettings& settings, long long n);
-
-// The board sends the low character (bits 0-5) first, then the high
-// character (bits 6-9).
-inline void EncodeSample(int sample, unsigned char out[2])
-{
-    out[0] = static_cast<unsigned char>(0x3A + (sample & 0x3F));
-    out[1] = static_cast<unsigned char>(0x29 + (sample >> 6));
-}
 
 #endif // TOOLS_BOARDWAVEFORM_H

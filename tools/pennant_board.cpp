@@ -3,6 +3,7 @@
 // streams ADC samples in the board's wire encoding, paced like a 9600-baud
 // 8N1 link.
 #include "BoardWaveform.h"
+#include "WireFormat.h"
 
 #include <cerrno>
 #include <chrono>
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr unsigned char kStartCharacter = '3';
-
 volatile std::sig_atomic_t g_stop = 0;
 
 void OnSignal(int)
@@ -31,13 +30,14 @@ void OnSignal(int)
 
 void Usage(FILE* out)
 {
-    std::fputs(
+    std::fprintf(
+        out,
         "Usage: pennant-board [options]\n"
         "A simulated Launchpad board for wxPennant. It creates a pseudo-terminal\n"
         "and prints its path on the first line of standard output (point a COM\n"
-        "port at it: WXPENNANT_COM3=<path>), waits for the start character '3',\n"
-        "then sends samples as the board does: the low character 0x3A + bits 0-5,\n"
-        "then the high character 0x29 + bits 6-9, about 480 samples a second as a\n"
+        "port at it: WXPENNANT_COM3=<path>), waits for the start character '%c',\n"
+        "then sends samples as the board does: the low character 0x%02X + bits 0-5,\n"
+        "then the high character 0x%02X + bits 6-9, about 480 samples a second as a\n"
         "9600-baud 8N1 link carries. When the program closes the port the board\n"
         "waits for the next start character.\n"
         "\n"
@@ -54,7 +54,7 @@ void Usage(FILE* out)
         "\n"
         "The board ends on SIGINT or SIGTERM and prints how many samples it sent\n"
         "to standard error.\n",
-        out);
+        kStartCharacter, kLowCharacterBase, kHighCharacterBase);
 }
 
 struct Options {

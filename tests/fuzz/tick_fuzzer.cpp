@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kTracePoints = 1000;
+constexpr int kTracePoints = wxPennantFrame::kTracePoints;
 // A low and a high character: whatever the window's decoder was left
 // holding by the last input, after these two bytes it holds what a fresh
 // decoder holds after them.
@@ -41,18 +41,6 @@ void Check(bool condition, const char* what)
         std::fprintf(stderr, "tick fuzzer: %s\n", what);
         std::abort();
     }
-}
-
-std::vector<int> DecodeAtOnce(const std::vector<unsigned char>& wire)
-{
-    SampleDecoderState decoder;
-    std::vector<int> samples;
-    for (unsigned char byte : wire) {
-        int sample;
-        if (DecodeWireByte(decoder, byte, &sample))
-            samples.push_back(sample);
-    }
-    return samples;
 }
 
 std::vector<unsigned char> FileContents(int fd)
@@ -110,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     probe.RecordInto(nullptr);
 
-    const std::vector<int> samples = DecodeAtOnce(wire);
+    SampleDecoderState fresh;
+    const std::vector<int> samples = DecodeSamples(fresh, wire.data(), wire.size());
     for (int sample : samples)
         Check(sample >= 0 && sample <= 1023, "a sample outside 0..1023");
     const int written = static_cast<int>(samples.size());
@@ -132,11 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> recorded = FileContents(memory);
     close(memory);
     Check(recorded.size() == 2 * samples.size(), "the recording is not 2 bytes per sample");
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        unsigned char bytes[2];
-        PcmBytes(PcmPattern(samples[i]), bytes);
-        Check(recorded[2 * i] == bytes[0] && recorded[2 * i + 1] == bytes[1],
-              "the recording differs from the samples");
-    }
+    Check(recorded == PcmFileBytes(samples), "the recording differs from the samples");
     return 0;
 }

@@ -3,19 +3,19 @@
 #ifndef TESTS_SUPPORT_ACQUISITIONFIXTURE_H
 #define TESTS_SUPPORT_ACQUISITIONFIXTURE_H
 
-#include "BoardWaveform.h"
+#include "ComMap.h"
 #include "DeviceQueue.h"
 #include "ExpectMessage.h"
 #include "ExpectSingleChoice.h"
 #include "FrameFixture.h"
 #include "PtyPair.h"
+#include "WireFormat.h"
 #include "mpFXYVector.h"
 #include "mpWindow.h"
 
 #include <wx/testing.h>
 #include <wx/timer.h>
 
-#include <cstdlib>
 #include <memory>
 
 class AcquisitionFixture : public FrameFixture {
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         board = std::make_unique<PtyPair>();
-        board->MapToCom(kBoardPort);
+        MapCom(kBoardPort, board->DevicePath());
         FrameFixture::SetUp();
         probe->Plot()->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
             ++paints;
@@ -36,8 +36,7 @@ protected:
     void TearDown() override
     {
         FrameFixture::TearDown();
-        for (int n = 1; n <= 16; ++n)
-            unsetenv(("WXPENNANT_COM" + std::to_string(n)).c_str());
+        UnmapAllComs();
     }
 
     // Comm > Comm, the given entry and OK.
@@ -46,16 +45,13 @@ protected:
         wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(number - 1, wxID_OK));
     }
 
-    // The wire bytes of the samples, as the board sends them.
-    static std::vector<unsigned char> Wire(const std::vector<int>& samples)
+    // The board's port open and started, its start character taken, and
+    // the ticks left to the test.
+    void AcquireWithTicksTakenOver()
     {
-        std::vector<unsigned char> bytes;
-        for (int sample : samples) {
-            unsigned char pair[2];
-            EncodeSample(sample, pair);
-            bytes.insert(bytes.end(), pair, pair + 2);
-        }
-        return bytes;
+        ChooseComm(kBoardPort);
+        board->Receive(1, 300);
+        TakeOverTicks();
     }
 
     // Waits until the program's end of the port holds the bytes.

@@ -5,6 +5,7 @@
 
 #include "FrameProbe.h"
 #include "GuiWait.h"
+#include "wxPennantIds.h"
 #include "wxPennantMain.h"
 
 #include <gtest/gtest.h>
@@ -56,17 +57,6 @@ protected:
 
 private:
     wxPennantFrame* m_frame = nullptr;
-};
-
-// The command ids are the system's own constants.
-enum {
-    ID_QUIT = 1000,
-    ID_ABOUT = 1001,
-    ID_TIMER = 1003,
-    ID_COMM = 1004,
-    ID_STOP = 1005,
-    ID_RECORD = 1006,
-    ID_SAVEAS = 1007
 };
 
 #endif // TESTS_SUPPORT_FRAMEFIXTURE_H

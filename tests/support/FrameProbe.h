@@ -47,9 +47,7 @@ public:
     // nullptr ends the recording.
     void RecordInto(wxFileOutputStream* stream) const
     {
-        delete m_frame->m_recordStream;
-        m_frame->m_recordStream = stream;
-        m_frame->m_recordFailing = false;
+        m_frame->ReplaceRecordStream(stream);
         m_frame->m_recording = stream != nullptr;
     }
 

@@ -1,7 +1,6 @@
 #include "PtyPair.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -29,11 +28,6 @@ PtyPair::PtyPair()
 PtyPair::~PtyPair()
 {
     Unplug();
-}
-
-void PtyPair::MapToCom(int number) const
-{
-    setenv(("WXPENNANT_COM" + std::to_string(number)).c_str(), m_path.c_str(), 1);
 }
 
 void PtyPair::Send(const std::vector<unsigned char>& bytes) const

@@ -18,9 +18,6 @@ public:
     const std::string& DevicePath() const { return m_path; }
     int BoardFd() const { return m_board; }
 
-    // Points COM<number> at the device end.
-    void MapToCom(int number) const;
-
     void Send(const std::vector<unsigned char>& bytes) const;
     void Send(const std::string& bytes) const;
     // What has arrived from the device end within the timeout.

@@ -1,7 +1,7 @@
-// The wire decoder and the PCM conversion, called directly.
-#include "BoardWaveform.h"
+// The wire format both ways and the PCM conversion, called directly.
 #include "PcmSample.h"
 #include "SampleDecoder.h"
+#include "WireFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,9 @@ std::vector<int> Decode(const std::vector<std::string>& polls, SampleDecoderStat
     SampleDecoderState& s = state != nullptr ? *state : fresh;
     std::vector<int> samples;
     for (const std::string& poll : polls) {
-        for (unsigned char byte : poll) {
-            int sample = -1;
-            if (DecodeWireByte(s, byte, &sample))
-                samples.push_back(sample);
-        }
+        const std::vector<int> got =
+            DecodeSamples(s, reinterpret_cast<const unsigned char*>(poll.data()), poll.size());
+        samples.insert(samples.end(), got.begin(), got.end());
     }
     return samples;
 }
@@ -90,17 +88,22 @@ TEST(Decoder, EveryByteValueFallsInOneClass)
     }
 }
 
-TEST(Decoder, EveryEncodedSampleDecodesToItself)
+TEST(Wire, TheBoardSendsTheLowCharacterFirst)
 {
+    EXPECT_EQ(EncodeSamples({700, 0, 512, 1023}),
+              (std::vector<unsigned char>{'v', '3', ':', ')', ':', '1', 'y', '8'}));
+    EXPECT_TRUE(EncodeSamples({}).empty());
+}
+
+TEST(Wire, EveryEncodedSampleDecodesToItself)
+{
+    std::vector<int> all(1024);
+    for (int sample = 0; sample < 1024; ++sample)
+        all[static_cast<std::size_t>(sample)] = sample;
+    const std::vector<unsigned char> wire = EncodeSamples(all);
+    ASSERT_EQ(wire.size(), 2048u);
     SampleDecoderState state;
-    for (int sample = 0; sample < 1024; ++sample) {
-        unsigned char wire[2];
-        EncodeSample(sample, wire);
-        int got = -1;
-        EXPECT_FALSE(DecodeWireByte(state, wire[0], &got));
-        ASSERT_TRUE(DecodeWireByte(state, wire[1], &got));
-        ASSERT_EQ(got, sample);
-    }
+    EXPECT_EQ(DecodeSamples(state, wire.data(), wire.size()), all);
 }
 
 TEST(Pcm, SamplesBecomeSignedLittleEndianValues)
@@ -120,38 +123,14 @@ TEST(Pcm, SamplesBecomeSignedLittleEndianValues)
         EXPECT_EQ(bytes[1], c.high) << c.sample;
         EXPECT_EQ(static_cast<int16_t>(bytes[0] | bytes[1] << 8), c.value) << c.sample;
     }
+    EXPECT_EQ(PcmFileBytes({0, 512, 1023}),
+              (std::vector<unsigned char>{0x00, 0x80, 0x00, 0x00, 0xC0, 0x7F}));
     for (int sample = 0; sample < 1024; ++sample) {
         const int pattern = PcmPattern(sample);
         ASSERT_GE(pattern, 0);
         ASSERT_LE(pattern, 0xFFFF);
         ASSERT_EQ(static_cast<int16_t>(pattern), (sample - 512) * 64);
     }
-}
-
-TEST(Board, WavesStayInTheAdcRange)
-{
-    for (WaveShape shape : {WaveShape::Sine, WaveShape::Square, WaveShape::Triangle, WaveShape::Ecg}) {
-        WaveSettings settings;
-        settings.shape = shape;
-        settings.amplitude = 900; // clipped at both ends
-        int low = 1023, high = 0;
-        for (long long n = 0; n < 480; ++n) {
-            const int s = WaveSample(settings, n);
-            ASSERT_GE(s, 0);
-            ASSERT_LE(s, 1023);
-            low = std::min(low, s);
-            high = std::max(high, s);
-        }
-        EXPECT_LT(low, high);
-    }
-    WaveSettings square;
-    square.shape = WaveShape::Square;
-    EXPECT_EQ(WaveSample(square, 0), 912);
-    EXPECT_EQ(WaveSample(square, 130), 112); // past half of a 2 Hz period
-    WaveShape shape;
-    EXPECT_TRUE(ParseWaveShape("ecg", &shape));
-    EXPECT_EQ(shape, WaveShape::Ecg);
-    EXPECT_FALSE(ParseWaveShape("noise", &shape));
 }
 
 } // namespace

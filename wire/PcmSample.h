@@ -1,7 +1,10 @@
 // The recording's sample format: signed 16-bit little-endian, the value
 // (sample - 512) * 64, so mid-scale is 0 and the low 6 bits are zero.
-#ifndef FRAME_PCMSAMPLE_H
-#define FRAME_PCMSAMPLE_H
+#ifndef WIRE_PCMSAMPLE_H
+#define WIRE_PCMSAMPLE_H
+
+#include <cstddef>
+#include <vector>
 
 // The 16-bit pattern of a 10-bit sample, 0..65535.
 inline int PcmPattern(int sample)
@@ -16,4 +19,13 @@ inline void PcmBytes(int pattern, unsigned char bytes[2])
     bytes[1] = static_cast<unsigned char>((pattern >> 8) & 0xFF);
 }
 
-#endif // FRAME_PCMSAMPLE_H
+// What a recording of these samples holds, byte for byte.
+inline std::vector<unsigned char> PcmFileBytes(const std::vector<int>& samples)
+{
+    std::vector<unsigned char> bytes(2 * samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        PcmBytes(PcmPattern(samples[i]), &bytes[2 * i]);
+    return bytes;
+}
+
+#endif // WIRE_PCMSAMPLE_H
