@@ -11,6 +11,17 @@ pennant_with_display() {
     fi
 }
 
+# Re-runs the calling script under a virtual X server of its own, with the
+# screen size given (1280x1024): `pennant_under_own_xvfb 1280x1024 "$0" "$@"`.
+# The re-run, and whatever it starts, returns from here and goes on.
+pennant_under_own_xvfb() {
+    local size="$1"
+    shift
+    if [ -z "${PENNANT_OWN_XVFB:-}" ]; then
+        PENNANT_OWN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${size}x24" "$@"
+    fi
+}
+
 # Prints the id of the first shown window whose title matches the pattern,
 # once there is one (within PENNANT_WINDOW_SECONDS, 10 by default); fails
 # when there never is.
@@ -44,16 +55,26 @@ pennant_choose_comm() {
     xdotool key Return
 }
 
-# Prints the first line that the simulated board writes to the file given,
-# its device path, once it is there (within 5 s).
-pennant_board_device() {
+# File > SaveAs in the window, by the menu's mnemonics: the name field has
+# the focus, so the path is typed there (as the program's platform writes
+# it, when that is not the path itself) and confirmed with Return. Waits
+# until the file exists.
+pennant_save_as() {
+    local window="$1" file="$2" typed="${3:-$2}"
+    xdotool windowfocus --sync "$window"
+    xdotool key alt+f
+    sleep 0.5
+    xdotool key s
+    xdotool windowfocus --sync "$(pennant_wait_window '^Save waveform file$')"
+    # Typed, and a moment later confirmed: a Return that comes with the
+    # text goes to the name field's completion instead.
+    xdotool type --delay 20 "$typed"
+    sleep 0.5
+    xdotool key Return
     for _ in $(seq 100); do
-        if [ -s "$1" ]; then
-            head -n1 "$1"
-            return 0
-        fi
-        sleep 0.05
+        [ -e "$file" ] && return 0
+        sleep 0.1
     done
-    echo "the simulated board printed no device" >&2
+    echo "SaveAs made no file $file" >&2
     return 1
 }

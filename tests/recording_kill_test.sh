@@ -6,6 +6,7 @@
 # Arguments: the program, the simulated board. Needs a display and xdotool.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
+. "$(dirname "$0")/../scripts/board.sh"
 program="$1"
 board="$2"
 work="$(mktemp -d)"
@@ -16,14 +17,7 @@ WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" "$program" >/dev/null
 app=$!
 
 window="$(pennant_window)"
-xdotool windowfocus --sync "$window"
-
-# File > SaveAs: type the path into the dialog's name field.
-xdotool key alt+f; sleep 0.4; xdotool key s
-xdotool windowfocus --sync "$(pennant_wait_window '^Save waveform file$')"
-xdotool type --delay 5 "$work/rec.pcm"; sleep 0.5; xdotool key Return
-for _ in $(seq 50); do [ -e "$work/rec.pcm" ] && break; sleep 0.1; done
-[ -e "$work/rec.pcm" ] || { echo "SaveAs did not create the file"; exit 1; }
+pennant_save_as "$window" "$work/rec.pcm"
 sleep 0.5
 # Record, by its mnemonic; then Comm > Comm > OK.
 xdotool windowfocus --sync "$window"; xdotool key alt+r; sleep 0.3
