@@ -9,18 +9,22 @@ extern "C" {
 /* Ports are numbered 0..15; index i is COM(i+1). */
 enum { SERIAL_PORT_COUNT = 16, SERIAL_READ_CAP = 4096 };
 
-/* 0 when the port is open at 8N1 with reads that never wait, 1 on failure
-   (with one line on standard output saying why). */
+/* 0 when the port is open at 8N1 with reads that never wait and with what
+   arrived before the open discarded, 1 on failure (with one line on
+   standard output saying which step failed and, when the device did not
+   open, one on standard error saying which device and why). */
 int serial_open(int index, int baud);
 
 /* Bytes already received, at most min(size, 4096); 0 when there are none or
    the port is not open. The buffer is not terminated. */
 int serial_poll(int index, unsigned char* buffer, int size);
 
-/* Writes one byte; returns once it is written. Always 0. */
+/* Writes one byte: 0 once it is written, -1 when it failed or the device
+   did not take it within 500 ms (it is then dropped). 0 when refused. */
 int serial_send_byte(int index, unsigned char byte);
 
-/* Bytes written by one write, or -1 when it fails or is refused. */
+/* Bytes written by one write, or -1 when it fails, is refused or the device
+   did not take all of them within 500 ms (the rest is then dropped). */
 int serial_send_buffer(int index, const unsigned char* buffer, int size);
 
 /* Sends the text's bytes one by one, without the terminator. */
@@ -30,6 +34,13 @@ void serial_send_string(int index, const char* text);
 int serial_cts_enabled(int index);
 
 void serial_close(int index);
+
+/* 1 while the port is open; a hang-up seen by a poll closes it. */
+int serial_is_open(int index);
+
+/* The device that the last open of the port resolved to ("" before any);
+   kept after the port is closed. */
+const char* serial_device(int index);
 
 #ifdef __cplusplus
 }

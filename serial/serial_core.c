@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 
 static const char port_names[SERIAL_PORT_COUNT][10] = {
     "\\\\.\\COM1",  "\\\\.\\COM2",  "\\\\.\\COM3",  "\\\\.\\COM4",
@@ -33,6 +34,41 @@ static const struct {
 };
 
 static serial_port* connections[SERIAL_PORT_COUNT];
+/* The device each port last resolved to, kept after a close for whoever
+   reports on the port. */
+static char devices[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->device];
+
+/* A device that takes no output must not hold its caller longer. */
+enum { WRITE_LIMIT_MS = 500 };
+
+/* The module's own lines, written at once: whoever watches standard output
+   sees each when it happens, not when the program ends. */
+static void say(const char* message)
+{
+    puts(message);
+    fflush(stdout);
+}
+
+/* One line on standard error for a device that did not open: which, why,
+   and what the user can do about it. */
+static void explain_open_failure(int index, const serial_open_report* report)
+{
+    static const char* const advice[] = {
+        "",
+        "; is the board plugged in, and is this its port?",
+        "; your user must be in the dialout group: sudo usermod -aG dialout $USER, "
+        "then log in again",
+        "; another program holds the port: close it and choose the port again",
+        "; it is not a serial port",
+        "",
+    };
+    const int failure = report->failure >= SERIAL_OPEN_MISSING && report->failure <= SERIAL_OPEN_OTHER
+                            ? report->failure
+                            : SERIAL_OPEN_OTHER;
+
+    fprintf(stderr, "wxpennant: COM%d: cannot open %s: %s%s\n", index + 1, report->device,
+            report->reason, advice[failure]);
+}
 
 /* The open connection of a valid index, or NULL: every operation but open
    refuses anything else without touching the platform. */
@@ -55,7 +91,7 @@ static const char* mode_for(int baud)
 /* Closes the device after a failed set-up step and says which step. */
 static int fail_after_open(serial_port* port, const char* message)
 {
-    puts(message);
+    say(message);
     serial_backend_close(port);
     return 1;
 }
@@ -64,31 +100,38 @@ int serial_open(int index, int baud)
 {
     const char* mode;
     serial_port* port;
+    serial_open_report report;
 
     if ((unsigned)index >= SERIAL_PORT_COUNT) {
-        puts("illegal comport number");
+        say("illegal comport number");
         return 1;
     }
     mode = mode_for(baud);
     if (mode == NULL) {
-        puts("invalid baudrate");
+        say("invalid baudrate");
         return 1;
     }
     /* A second open of an open entry would otherwise leave the first
        connection holding the port with nothing left to close it. */
     serial_close(index);
 
-    port = serial_backend_open(port_names[index]);
+    memset(&report, 0, sizeof report);
+    port = serial_backend_open(port_names[index], &report);
+    memcpy(devices[index], report.device, sizeof devices[index]);
+    devices[index][sizeof devices[index] - 1] = '\0';
     if (port == NULL) {
-        puts("unable to open comport");
+        say("unable to open comport");
+        explain_open_failure(index, &report);
         return 1;
     }
     if (!serial_backend_build_line(port, mode))
         return fail_after_open(port, "unable to set comport dcb settings");
     if (!serial_backend_apply_line(port))
         return fail_after_open(port, "unable to set comport cfg settings");
-    if (!serial_backend_set_timeouts(port))
+    if (!serial_backend_set_timeouts(port, WRITE_LIMIT_MS))
         return fail_after_open(port, "unable to set comport time-out settings");
+    /* What arrived while nobody held the port is not this connection's. */
+    serial_backend_discard_input(port);
 
     connections[index] = port;
     return 0;
@@ -115,18 +158,21 @@ int serial_send_byte(int index, unsigned char byte)
 {
     serial_port* port = open_entry(index);
 
-    if (port != NULL)
-        serial_backend_write(port, &byte, 1);
-    return 0;
+    if (port == NULL)
+        return 0;
+    return serial_backend_write(port, &byte, 1) == 1 ? 0 : -1;
 }
 
 int serial_send_buffer(int index, const unsigned char* buffer, int size)
 {
     serial_port* port = open_entry(index);
+    int written;
 
     if (port == NULL || size < 0)
         return -1;
-    return serial_backend_write(port, buffer, size);
+    written = serial_backend_write(port, buffer, size);
+    /* Bytes that the device did not take within the limit are dropped. */
+    return written == size ? written : -1;
 }
 
 void serial_send_string(int index, const char* text)
@@ -153,4 +199,16 @@ void serial_close(int index)
         return;
     connections[index] = NULL;
     serial_backend_close(port);
+}
+
+int serial_is_open(int index)
+{
+    return open_entry(index) != NULL;
+}
+
+const char* serial_device(int index)
+{
+    if ((unsigned)index >= SERIAL_PORT_COUNT)
+        return "";
+    return devices[index];
 }

@@ -1,5 +1,5 @@
-/* Setting and reading a terminal's speed as a plain number of baud, which
-   plain termios cannot do for rates such as 128000 and 256000. */
+/* Setting and reading a terminal's speed as a plain number of baud, for the
+   rates that termios has no name for, such as 128000 and 256000. */
 #ifndef SERIAL_SERIAL_LINE_SPEED_H
 #define SERIAL_SERIAL_LINE_SPEED_H
 

@@ -2,6 +2,7 @@
    port-name table and the mode texts expect. */
 #include "serial_backend.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
@@ -11,18 +12,44 @@ struct serial_port {
     DCB line;
 };
 
-serial_port* serial_backend_open(const char* path)
+/* The failure class and the system's words for the last error. */
+static serial_port* fail_open(serial_open_report* report)
+{
+    const DWORD error = GetLastError();
+    size_t length;
+
+    report->failure = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                          ? SERIAL_OPEN_MISSING
+                      /* a port that another program holds is refused so */
+                      : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION
+                          ? SERIAL_OPEN_HELD
+                          : SERIAL_OPEN_OTHER;
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error,
+                       0, report->reason, sizeof report->reason, NULL) == 0)
+        snprintf(report->reason, sizeof report->reason, "error %lu", (unsigned long)error);
+    /* The system's text ends with a line break of its own. */
+    length = strlen(report->reason);
+    while (length > 0 && (report->reason[length - 1] == '\n' || report->reason[length - 1] == '\r' ||
+                          report->reason[length - 1] == ' '))
+        report->reason[--length] = '\0';
+    return NULL;
+}
+
+serial_port* serial_backend_open(const char* path, serial_open_report* report)
 {
     serial_port* port;
-    /* Share mode 0 holds the port exclusively; all I/O is synchronous. */
-    HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                                OPEN_EXISTING, 0, NULL);
+    HANDLE handle;
 
+    snprintf(report->device, sizeof report->device, "%s", path);
+    /* Share mode 0 holds the port exclusively; all I/O is synchronous. */
+    handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
     if (handle == INVALID_HANDLE_VALUE)
-        return NULL;
+        return fail_open(report);
     port = calloc(1, sizeof *port);
     if (port == NULL) {
         CloseHandle(handle);
+        report->failure = SERIAL_OPEN_OTHER;
+        snprintf(report->reason, sizeof report->reason, "out of memory");
         return NULL;
     }
     port->handle = handle;
@@ -45,18 +72,24 @@ int serial_backend_apply_line(serial_port* port)
     return SetCommState(port->handle, &port->line) != 0;
 }
 
-int serial_backend_set_timeouts(serial_port* port)
+int serial_backend_set_timeouts(serial_port* port, int write_limit_ms)
 {
     /* MAXDWORD with zero totals: a read returns at once with what has
-       already been received; writes have no time-out. */
+       already been received. A write gives up after the limit, with the
+       count of what went out. */
     COMMTIMEOUTS timeouts;
 
     timeouts.ReadIntervalTimeout = MAXDWORD;
     timeouts.ReadTotalTimeoutMultiplier = 0;
     timeouts.ReadTotalTimeoutConstant = 0;
     timeouts.WriteTotalTimeoutMultiplier = 0;
-    timeouts.WriteTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutConstant = (DWORD)write_limit_ms;
     return SetCommTimeouts(port->handle, &timeouts) != 0;
+}
+
+void serial_backend_discard_input(serial_port* port)
+{
+    PurgeComm(port->handle, PURGE_RXABORT | PURGE_RXCLEAR);
 }
 
 int serial_backend_read(serial_port* port, unsigned char* buffer, int size)
@@ -72,6 +105,7 @@ int serial_backend_write(serial_port* port, const unsigned char* data, int size)
 {
     DWORD written = 0;
 
+    /* A write that timed out succeeds with what it wrote. */
     if (!WriteFile(port->handle, data, (DWORD)size, &written, NULL))
         return SERIAL_BACKEND_FAILED;
     return (int)written;

@@ -2,9 +2,15 @@
 // order of the open steps, their messages, and what is refused.
 #include "FakeSerialBackend.h"
 #include "serial.h"
+#include "serial_backend.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,7 +44,7 @@ TEST_F(SerialCore, OpenRunsItsStepsOnTheNamedPort)
     EXPECT_EQ(Open(2, 9600, &result), "");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(State().calls, (Calls{"open \\\\.\\COM3", "build baud=9600 data=8 parity=N stop=1",
-                                    "apply", "timeouts"}));
+                                    "apply", "timeouts 500", "discard input"}));
     fake_serial::State().calls.clear();
     Open(15, 110, &result);
     EXPECT_EQ(result, 0);
@@ -80,7 +86,7 @@ TEST_F(SerialCore, EachFailingOpenStepPrintsItsLineAndLeavesNothingOpen)
          {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "apply",
           "close \\\\.\\COM5"}},
         {4, 9600, Fail::Timeouts, "unable to set comport time-out settings\n",
-         {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "apply", "timeouts",
+         {"open \\\\.\\COM5", "build baud=9600 data=8 parity=N stop=1", "apply", "timeouts 500",
           "close \\\\.\\COM5"}},
     };
     for (const Case& c : cases) {
@@ -160,7 +166,104 @@ TEST_F(SerialCore, OpeningAnOpenEntryClosesTheEarlierConnection)
     Open(1, 19200, &result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(State().openConnections, 1);
-    EXPECT_EQ(State().calls[4], "close \\\\.\\COM2");
+    EXPECT_EQ(State().calls[5], "close \\\\.\\COM2");
+}
+
+TEST_F(SerialCore, AnOpenThatFailsSaysWhichDeviceAndWhyOnStandardError)
+{
+    struct Case {
+        int failure;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {SERIAL_OPEN_MISSING, "is the board plugged in"},
+        {SERIAL_OPEN_DENIED, "dialout group: sudo usermod -aG dialout $USER"},
+        {SERIAL_OPEN_HELD, "another program holds the port"},
+        {SERIAL_OPEN_NOT_A_PORT, "not a serial port"},
+        {SERIAL_OPEN_OTHER, ""},
+    };
+    for (const Case& c : cases) {
+        fake_serial::Reset();
+        State().fail = Fail::Open;
+        State().openFailure = c.failure;
+        int result = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Open(2, 9600, &result), "unable to open comport\n") << c.advice;
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error.rfind("wxpennant: COM3: cannot open /dev/fake-COM3: the fake's reason", 0),
+                  0u)
+            << error;
+        EXPECT_NE(error.find(c.advice), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(serial_is_open(2), 0);
+    }
+}
+
+TEST_F(SerialCore, ThePortKeepsItsDeviceNameAfterItCloses)
+{
+    EXPECT_STREQ(serial_device(6), "");
+    int result = -1;
+    Open(6, 9600, &result);
+    EXPECT_EQ(serial_is_open(6), 1);
+    State().hangUpOnRead = true;
+    unsigned char buffer[4];
+    serial_poll(6, buffer, sizeof buffer);
+    EXPECT_EQ(serial_is_open(6), 0);
+    EXPECT_STREQ(serial_device(6), "/dev/fake-COM7");
+    EXPECT_STREQ(serial_device(-1), "");
+    EXPECT_STREQ(serial_device(16), "");
+}
+
+TEST_F(SerialCore, WhatArrivedBeforeTheOpenIsDropped)
+{
+    State().incoming.assign(100, 'a');
+    int result = -1;
+    Open(0, 9600, &result);
+    unsigned char buffer[16];
+    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
+}
+
+TEST_F(SerialCore, AWriteTheDeviceDoesNotTakeWholeFails)
+{
+    int result = -1;
+    Open(0, 9600, &result);
+    const unsigned char data[] = {1, 2, 3};
+    State().writeTakes = 0; // the limit passed with nothing taken
+    EXPECT_EQ(serial_send_byte(0, '3'), -1);
+    State().writeTakes = 2;
+    EXPECT_EQ(serial_send_buffer(0, data, 3), -1);
+    State().writeTakes = -1;
+    State().fail = Fail::Write;
+    EXPECT_EQ(serial_send_byte(0, '3'), -1);
+    EXPECT_EQ(serial_send_buffer(0, data, 3), -1);
+}
+
+// Whoever watches standard output sees each line when it is written, even
+// while the program goes on running.
+TEST(SerialOutput, LinesReachAPipeAtOnce)
+{
+    int lines[2], done[2];
+    ASSERT_EQ(pipe(lines), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(lines[1], STDOUT_FILENO);
+        serial_open(16, 9600);
+        char byte;
+        (void)!read(done[0], &byte, 1); // runs on until told to end
+        _exit(0);
+    }
+    close(lines[1]);
+    pollfd pfd = {lines[0], POLLIN, 0};
+    char got[64] = {};
+    const bool arrived = poll(&pfd, 1, 10000) == 1;
+    if (arrived)
+        (void)!read(lines[0], got, sizeof got - 1);
+    (void)!write(done[1], "x", 1);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(arrived);
+    EXPECT_STREQ(got, "illegal comport number\n");
 }
 
 TEST_F(SerialCore, WritesAndModemStatus)

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -18,6 +19,24 @@
 #include <fcntl.h>
 
 namespace {
+
+speed_t StandardSpeed(unsigned baud)
+{
+    switch (baud) {
+    case 110: return B110;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
+    }
+}
 
 class SerialPty : public testing::Test {
 protected:
@@ -29,11 +48,17 @@ protected:
         UnmapAllComs();
     }
 
-    std::string OpenPrinting(int index, int baud, int* result)
+    // Runs serial_open and returns its line on standard output; error,
+    // when given, takes what it wrote to standard error.
+    std::string OpenPrinting(int index, int baud, int* result, std::string* error = nullptr)
     {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         *result = serial_open(index, baud);
         std::fflush(stdout);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        if (error != nullptr)
+            *error = errors;
         return testing::internal::GetCapturedStdout();
     }
 
@@ -63,12 +88,19 @@ TEST_F(SerialPty, EveryRateSetsUpAnEightNOneRawLine)
     for (unsigned baud : {110u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u, 57600u,
                           115200u, 128000u, 256000u}) {
         ASSERT_EQ(serial_open(0, static_cast<int>(baud)), 0) << baud;
-        // Terminal settings asked of the board's end are the device's.
-        unsigned speed = 0;
-        ASSERT_TRUE(serial_get_line_speed(pty.BoardFd(), &speed));
-        EXPECT_EQ(speed, baud);
+        // Terminal settings asked of the board's end are the device's. A
+        // rate that termios names reads back through plain termios, as stty
+        // and every other program read it; the others through termios2.
         struct termios tio;
         ASSERT_EQ(tcgetattr(pty.BoardFd(), &tio), 0);
+        if (baud < 128000) {
+            EXPECT_EQ(cfgetospeed(&tio), StandardSpeed(baud)) << baud;
+            EXPECT_EQ(cfgetispeed(&tio), StandardSpeed(baud)) << baud;
+        } else {
+            unsigned speed = 0;
+            ASSERT_TRUE(serial_get_line_speed(pty.BoardFd(), &speed));
+            EXPECT_EQ(speed, baud);
+        }
         EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << baud;
         EXPECT_FALSE(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS | HUPCL)) << baud;
         EXPECT_TRUE((tio.c_cflag & (CLOCAL | CREAD)) == (CLOCAL | CREAD)) << baud;
@@ -127,8 +159,11 @@ TEST_F(SerialPty, APortHeldElsewhereDoesNotOpen)
     ASSERT_EQ(serial_open(0, 9600), 0);
     MapCom(2, pty.DevicePath());
     int result = -1;
-    EXPECT_EQ(OpenPrinting(1, 9600, &result), "unable to open comport\n");
+    std::string error;
+    EXPECT_EQ(OpenPrinting(1, 9600, &result, &error), "unable to open comport\n");
     EXPECT_EQ(result, 1);
+    EXPECT_NE(error.find("COM2: cannot open " + pty.DevicePath()), std::string::npos) << error;
+    EXPECT_NE(error.find("another program holds the port"), std::string::npos) << error;
     serial_close(0);
 
     // Another process holds it.
@@ -156,12 +191,81 @@ TEST_F(SerialPty, APortHeldElsewhereDoesNotOpen)
 
 TEST_F(SerialPty, MissingOrNonTerminalDevicesDoNotOpen)
 {
-    for (const char* path : {"/dev/wxpennant-no-such-device", "/dev/null"}) {
-        MapCom(1, path);
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"/dev/wxpennant-no-such-device",
+                               "No such file or directory; is the board plugged in"},
+                          Case{"/dev/null", "not a serial port"}}) {
+        MapCom(1, c.path);
         int result = -1;
-        EXPECT_EQ(OpenPrinting(0, 9600, &result), "unable to open comport\n") << path;
+        std::string error;
+        EXPECT_EQ(OpenPrinting(0, 9600, &result, &error), "unable to open comport\n") << c.path;
         EXPECT_EQ(result, 1);
+        EXPECT_EQ(error.rfind(std::string("wxpennant: COM1: cannot open ") + c.path + ": ", 0), 0u)
+            << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
+}
+
+// Root opens any device, so the user without permission is a child that
+// gives its root away first.
+TEST_F(SerialPty, ADeviceTheUserMayNotOpenPointsAtTheDialoutGroup)
+{
+    chmod(pty.DevicePath().c_str(), 0600);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(3);
+        _exit(serial_open(0, 9600) == 1 ? 0 : 4);
+    }
+    close(errors[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    char text[512] = {};
+    (void)!read(errors[0], text, sizeof text - 1);
+    close(errors[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string error = text;
+    EXPECT_NE(error.find("cannot open " + pty.DevicePath() + ": Permission denied"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("dialout group: sudo usermod -aG dialout $USER"), std::string::npos)
+        << error;
+}
+
+TEST_F(SerialPty, WhatTheBoardSentBeforeTheOpenIsNotPolled)
+{
+    pty.Send("stale bytes");
+    ASSERT_TRUE(pty.WaitUntilQueued(11));
+    ASSERT_EQ(serial_open(0, 9600), 0);
+    unsigned char buffer[64];
+    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
+    pty.Send("v3");
+    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
+}
+
+TEST_F(SerialPty, AWriteTheDeviceNeverTakesGivesUp)
+{
+    ASSERT_EQ(serial_open(0, 9600), 0);
+    // The board never reads: once the line's buffers are full, nothing
+    // more goes out.
+    std::vector<unsigned char> lots(1 << 20, 'x');
+    EXPECT_EQ(serial_send_buffer(0, lots.data(), static_cast<int>(lots.size())), -1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(serial_send_byte(0, '3'), -1);
+    std::printf("a send into a full line returned after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+    // The port still works for reading.
+    pty.Send("v3");
+    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
 }
 
 TEST_F(SerialPty, CloseReleasesTheDeviceAndTwiceIsHarmless)

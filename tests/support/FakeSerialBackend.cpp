@@ -3,6 +3,7 @@
 #include "serial_backend.h"
 
 #include <algorithm>
+#include <cstdio>
 
 struct serial_port {
     std::string path;
@@ -28,11 +29,15 @@ using fake_serial::State;
 
 extern "C" {
 
-serial_port* serial_backend_open(const char* path)
+serial_port* serial_backend_open(const char* path, serial_open_report* report)
 {
     State().calls.push_back(std::string("open ") + path);
-    if (State().fail == Fail::Open)
+    std::snprintf(report->device, sizeof report->device, "/dev/fake-%s", path + 4);
+    if (State().fail == Fail::Open) {
+        report->failure = State().openFailure;
+        std::snprintf(report->reason, sizeof report->reason, "the fake's reason");
         return nullptr;
+    }
     ++State().openConnections;
     return new serial_port{path};
 }
@@ -49,10 +54,16 @@ int serial_backend_apply_line(serial_port*)
     return State().fail != Fail::ApplyLine;
 }
 
-int serial_backend_set_timeouts(serial_port*)
+int serial_backend_set_timeouts(serial_port*, int writeLimitMs)
 {
-    State().calls.push_back("timeouts");
+    State().calls.push_back("timeouts " + std::to_string(writeLimitMs));
     return State().fail != Fail::Timeouts;
+}
+
+void serial_backend_discard_input(serial_port*)
+{
+    State().calls.push_back("discard input");
+    State().incoming.clear();
 }
 
 int serial_backend_read(serial_port*, unsigned char* buffer, int size)
@@ -72,8 +83,11 @@ int serial_backend_read(serial_port*, unsigned char* buffer, int size)
 int serial_backend_write(serial_port*, const unsigned char* data, int size)
 {
     State().calls.push_back("write " + std::to_string(size));
-    State().written.insert(State().written.end(), data, data + size);
-    return size;
+    if (State().fail == Fail::Write)
+        return SERIAL_BACKEND_FAILED;
+    const int taken = State().writeTakes < 0 ? size : std::min(size, State().writeTakes);
+    State().written.insert(State().written.end(), data, data + taken);
+    return taken;
 }
 
 int serial_backend_cts(serial_port*, int* cts)

@@ -8,11 +8,13 @@
 
 namespace fake_serial {
 
-enum class Fail { Nothing, Open, BuildLine, ApplyLine, Timeouts, Read, Cts };
+enum class Fail { Nothing, Open, BuildLine, ApplyLine, Timeouts, Read, Write, Cts };
 
 struct Backend {
     std::vector<std::string> calls; // "open \\.\COM3", "read 4096", ...
     Fail fail = Fail::Nothing;
+    int openFailure = 0; // the failure class a failing open reports
+    int writeTakes = -1; // bytes a write takes at the most; -1 for all
     bool hangUpOnRead = false;
     std::vector<unsigned char> incoming; // what reads deliver
     std::vector<unsigned char> written;

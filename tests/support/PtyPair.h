@@ -22,6 +22,9 @@ public:
     void Send(const std::string& bytes) const;
     // What has arrived from the device end within the timeout.
     std::vector<unsigned char> Receive(std::size_t atMost, int timeoutMs = 1000) const;
+    // Waits (up to 5 s) until the device end holds at least this many
+    // received bytes while nobody holds it; false when it never does.
+    bool WaitUntilQueued(int bytes) const;
     // Closes the board's end, as pulling the board's plug does.
     void Unplug();
 

@@ -1,0 +1,52 @@
+/* Which device each COM port opens on a POSIX system: the environment for
+   one run (WXPENNANT_COM<n>), a per-user ports file for every run
+   ($XDG_CONFIG_HOME/wxpennant/ports, lines "COM<n>=<device>"), else the
+   n-th serial port /dev/ttyS<n-1>. Shared by the serial backend and the
+   pennant-ports tool. */
+#ifndef SERIAL_SERIAL_PORT_MAP_H
+#define SERIAL_SERIAL_PORT_MAP_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum { SERIAL_PORT_MAP_SIZE = 16 };
+
+/* Where a port's device came from. */
+enum {
+    SERIAL_MAP_ENVIRONMENT = 1,
+    SERIAL_MAP_FILE,
+    SERIAL_MAP_DEFAULT
+};
+
+/* The ports file's path: $XDG_CONFIG_HOME/wxpennant/ports, or
+   $HOME/.config/wxpennant/ports when XDG_CONFIG_HOME is unset or empty.
+   0 when neither is set or the path does not fit. */
+int serial_ports_file(char* path, size_t size);
+
+/* One line of the ports file, without its line end: 1 with the number and
+   the device for "COM<n>=<device>" (n from 1 to 16, spaces allowed around
+   the parts), 0 for a blank line or a comment ('#' first), -1 for anything
+   else. */
+int serial_ports_parse_line(const char* line, int* number, char* device, size_t size);
+
+/* One port's device and where it came from. */
+typedef struct {
+    char device[1024];
+    int source;
+} serial_port_mapping;
+
+/* The devices of COM1 to COM16 (map[i] is COM(i+1)), first match wins: the
+   environment when set and not empty, the first line for the port in the
+   ports file, the default. The file is read afresh on every call; each
+   malformed line of it is reported on standard error with its line number
+   and skipped. A device too long for its entry is left out. */
+void serial_port_map(serial_port_mapping map[SERIAL_PORT_MAP_SIZE]);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SERIAL_SERIAL_PORT_MAP_H */
