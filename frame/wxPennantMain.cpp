@@ -22,6 +22,7 @@
 #include <wx/wfstream.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -33,6 +34,8 @@ constexpr int kPortChoices = 15;
 constexpr int kLogPaneLines = 6;
 // One poll asks for one byte less than the buffer holds.
 constexpr int kPollBytes = 4095;
+// A port that sends nothing for this long is probably the wrong one.
+constexpr auto kSilenceLimit = std::chrono::seconds(5);
 
 } // namespace
 
@@ -54,7 +57,7 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
       m_recordCheck(nullptr), m_recordStream(nullptr), m_recordFailing(false),
       m_recording(false), m_pcmSample(0),
       m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
-      m_sampleIndex(0), m_sampleTime(0.0f)
+      m_sampleIndex(0), m_sampleTime(0.0f), m_link(kSilenceLimit)
 {
     // On GTK every repaint of the plot is also a paint of the frame under
     // it, and for each the toolkit looks the theme's font and colours up
@@ -207,6 +210,7 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         // A connection left open here would be out of reach of Stop and of
         // the teardown, and re-choosing its port would fail.
         serial_close(m_portIndex);
+        m_link.Closed();
         m_portIndex = chosen;
         if (serial_open(m_portIndex, kBaud) != 0) {
             wxMessageDialog failed(this, "Can not open " + choices[chosen], "Got string",
@@ -214,6 +218,8 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
             failed.ShowModal();
         } else {
             wxLogMessage("Serial Port Acquired");
+            ForgetPendingPair(m_decoder);
+            m_link.Opened(LinkMonitor::Clock::now());
             serial_send_byte(m_portIndex, kStartCharacter);
         }
     }
@@ -223,6 +229,7 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
 void wxPennantFrame::OnStop(wxCommandEvent&)
 {
     serial_close(m_portIndex);
+    m_link.Closed();
     m_timer->Stop();
 }
 
@@ -231,7 +238,32 @@ void wxPennantFrame::OnTimer(wxTimerEvent&)
     unsigned char buffer[kPollBytes + 1];
     const int received = serial_poll(m_portIndex, buffer, kPollBytes);
     DecodeReceived(buffer, received);
+    ReportLink(received);
     RedrawPlot();
+}
+
+void wxPennantFrame::ReportLink(int received)
+{
+    const int port = m_portIndex + 1;
+    switch (m_link.AfterPoll(serial_is_open(m_portIndex) != 0, received,
+                             LinkMonitor::Clock::now())) {
+    case LinkMonitor::Event::None:
+        break;
+    case LinkMonitor::Event::HungUp:
+        wxLogWarning("Comm%d (%s) hung up: the board was unplugged or its device went away. "
+                     "Choose Comm > Comm once the board is back.",
+                     port, serial_device(m_portIndex));
+        break;
+    case LinkMonitor::Event::Silent:
+        wxLogWarning("Comm%d (%s): nothing has arrived for %d s. Is the board on this port, "
+                     "and is it running?",
+                     port, serial_device(m_portIndex),
+                     static_cast<int>(std::chrono::seconds(kSilenceLimit).count()));
+        break;
+    case LinkMonitor::Event::DataAgain:
+        wxLogMessage("Comm%d: data is arriving again.", port);
+        break;
+    }
 }
 
 void wxPennantFrame::DecodeReceived(const unsigned char* bytes, int count)

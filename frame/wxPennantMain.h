@@ -3,6 +3,7 @@
 #ifndef FRAME_WXPENNANTMAIN_H
 #define FRAME_WXPENNANTMAIN_H
 
+#include "LinkMonitor.h"
 #include "SampleDecoder.h"
 
 #include <wx/frame.h>
@@ -52,6 +53,8 @@ private:
     void RecordSample();
     void AdvanceSampleIndex();
     void RedrawPlot();
+    // A line in the log pane for what the poll showed of the link.
+    void ReportLink(int received);
     // Closes and releases the stream held, if any, and holds this one
     // (which may be null) from now on.
     void ReplaceRecordStream(wxFileOutputStream* stream);
@@ -77,6 +80,7 @@ private:
     // One decoder for the one window: a pair split across two polls, or
     // across a Stop and a new Comm, is still completed.
     SampleDecoderState m_decoder;
+    LinkMonitor m_link;
 
     // The tests read the state above through this one class.
     friend class wxPennantFrameProbe;

@@ -10,7 +10,9 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -278,6 +280,119 @@ TEST_F(Lifecycle, TheSimulatedBoardSweepsItsWaveformAcrossTheTrace)
     // With the port closed the board ends by itself.
     EXPECT_TRUE(board.Wait());
     EXPECT_EQ(board.SentSamples(), 1200);
+}
+
+class Link : public AcquisitionFixture {
+protected:
+    int Count(const wxString& text) const
+    {
+        int count = 0;
+        for (size_t at = LogText().find(text); at != wxString::npos;
+             at = LogText().find(text, at + 1))
+            ++count;
+        return count;
+    }
+
+    // Lets the timer run a few more ticks.
+    void RunTicks(int ticks)
+    {
+        const int until = paints + ticks;
+        ASSERT_TRUE(WaitFor([&] { return paints >= until; }));
+    }
+};
+
+TEST_F(Link, ALowCharacterLeftByOneBoardMakesNoSampleWithTheNext)
+{
+    AcquireWithTicksTakenOver();
+    // The first board's last byte is the low character of 63.
+    std::vector<unsigned char> wire = EncodeSamples({100, 63});
+    wire.pop_back();
+    board->Send(wire);
+    ASSERT_TRUE(Waiting(3));
+    probe->Tick();
+    ASSERT_EQ(probe->SampleIndex(), 1);
+    Command(ID_STOP);
+
+    // The next one's first byte is the high character of 640.
+    board = std::make_unique<PtyPair>();
+    MapCom(kBoardPort, board->DevicePath());
+    AcquireWithTicksTakenOver();
+    wire = EncodeSamples({640, 200});
+    wire.erase(wire.begin());
+    board->Send(wire);
+    ASSERT_TRUE(Waiting(3));
+    probe->Tick();
+    ASSERT_EQ(probe->SampleIndex(), 3);
+    EXPECT_EQ(probe->Waves()->GetY(1), 100.0) << "a lone high character repeats the last sample";
+    EXPECT_EQ(probe->Waves()->GetY(2), 200.0);
+}
+
+TEST_F(Link, WhatTheBoardSentWhileThePortWasClosedIsNotShown)
+{
+    AcquireWithTicksTakenOver();
+    Command(ID_STOP);
+    board->Send(EncodeSamples({1, 2, 3, 4, 5}));
+    ASSERT_TRUE(board->WaitUntilQueued(10));
+    AcquireWithTicksTakenOver();
+    probe->Tick();
+    EXPECT_EQ(probe->SampleIndex(), 0);
+    board->Send(EncodeSamples({6}));
+    ASSERT_TRUE(Waiting(2));
+    probe->Tick();
+    EXPECT_EQ(probe->SampleIndex(), 1);
+    EXPECT_EQ(probe->Waves()->GetY(0), 6.0);
+}
+
+TEST_F(Link, SilenceDataAgainAndAHangUpAreEachToldOnce)
+{
+    const wxString silent = "Comm5 (" + board->DevicePath() + "): nothing has arrived for 5 s";
+    ChooseComm(kBoardPort);
+    ASSERT_TRUE(WaitFor([&] { return Count(silent) == 1; }, std::chrono::seconds(15)))
+        << LogText();
+    RunTicks(4);
+    EXPECT_EQ(Count(silent), 1) << "once per silence";
+    EXPECT_EQ(Count("data is arriving again"), 0);
+
+    board->Send(EncodeSamples({1, 2}));
+    ASSERT_TRUE(WaitFor([&] { return Count("Comm5: data is arriving again.") == 1; }))
+        << LogText();
+
+    const wxString hungUp = "Comm5 (" + board->DevicePath() + ") hung up";
+    board->Unplug();
+    ASSERT_TRUE(WaitFor([&] { return Count(hungUp) == 1; })) << LogText();
+    EXPECT_TRUE(LogText().Contains("Choose Comm > Comm once the board is back.")) << LogText();
+    RunTicks(4);
+    EXPECT_EQ(Count(hungUp), 1);
+    EXPECT_EQ(Count(silent), 1) << "a closed port is not silent";
+}
+
+TEST_F(Link, StopAndAFailedOpenTellNothingMore)
+{
+    ChooseComm(kBoardPort);
+    Command(ID_STOP);
+    MapCom(7, "/dev/wxpennant-no-such-device");
+    ShownMessage box;
+    wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+    const wxString logBefore = LogText();
+    RunTicks(4);
+    EXPECT_EQ(LogText(), logBefore);
+}
+
+TEST_F(Link, CommOntoADeviceThatTakesNoOutputLeavesTheWindowAnswering)
+{
+    // Nobody reads the board's end: fill the line until it takes no more.
+    const int device = open(board->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(device, 0);
+    const std::vector<unsigned char> block(4096, 'x');
+    while (write(device, block.data(), block.size()) > 0) {
+    }
+    close(device);
+
+    ChooseComm(kBoardPort);
+    EXPECT_TRUE(LogText().Contains("Serial Port Acquired"));
+    ShownMessage about;
+    wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessage(about));
+    EXPECT_TRUE(about.shown);
 }
 
 } // namespace

@@ -65,6 +65,15 @@ TEST(Decoder, StateSurvivesBetweenPollsAndEmptyPollsChangeNothing)
     EXPECT_EQ(state.s_lastSample, 700.0f);
 }
 
+TEST(Decoder, ANewConnectionDropsThePendingLowCharacterOnly)
+{
+    SampleDecoderState state;
+    EXPECT_EQ(Decode({"v3y"}, &state), std::vector<int>{700});
+    ForgetPendingPair(state);
+    EXPECT_EQ(Decode({"3"}, &state), std::vector<int>{700}) << "the last sample is repeated";
+    EXPECT_EQ(Decode({":1"}, &state), std::vector<int>{512});
+}
+
 TEST(Decoder, EveryByteValueFallsInOneClass)
 {
     for (int value = 0; value < 256; ++value) {

@@ -37,6 +37,15 @@ inline bool DecodeWireByte(SampleDecoderState& state, unsigned char byte, int* s
     return true;
 }
 
+// A new connection starts its pair afresh: a low character left pending by
+// an earlier one is dropped, so no sample is made from the bytes of two
+// connections. The last sample, which a lone high character repeats, stays.
+inline void ForgetPendingPair(SampleDecoderState& state)
+{
+    state.s_pendingBits = 0;
+    state.s_lowSeen = 0;
+}
+
 // The samples that a decoder in the given state makes of the bytes.
 inline std::vector<int> DecodeSamples(SampleDecoderState& state, const unsigned char* bytes,
                                       std::size_t count)
