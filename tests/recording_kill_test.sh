@@ -2,18 +2,25 @@
 # The real program, driven as a user drives it (keyboard through the X
 # server), records from the simulated board and is then killed with SIGKILL:
 # the file must hold 2 bytes for every sample decoded, in order, with no
-# partial sample, and no more than the board sent.
-# Arguments: the program, the simulated board. Needs a display and xdotool.
+# partial sample, and no more than the board sent. COM3 reaches the board
+# as a user's does: through the ports file that pennant-ports writes, with
+# no variable in the program's environment.
+# Arguments: the program, the simulated board, pennant-ports. Needs a
+# display and xdotool.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 . "$(dirname "$0")/../scripts/board.sh"
 program="$1"
 board="$2"
+ports="$3"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$board" --wave triangle --frequency 3 --speed 4 >"$work/board.out" 2>"$work/board.err" &
-WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" "$program" >/dev/null 2>&1 &
+export XDG_CONFIG_HOME="$work/config"
+unset WXPENNANT_COM3
+"$ports" set 3 "$(pennant_board_device "$work/board.out")"
+"$program" >/dev/null 2>&1 &
 app=$!
 
 window="$(pennant_window)"

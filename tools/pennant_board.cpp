@@ -39,7 +39,8 @@ void Usage(FILE* out)
         "then sends samples as the board does: the low character 0x%02X + bits 0-5,\n"
         "then the high character 0x%02X + bits 6-9, about 480 samples a second as a\n"
         "9600-baud 8N1 link carries. When the program closes the port the board\n"
-        "waits for the next start character.\n"
+        "drops what it had queued, sends nothing, and waits for the next start\n"
+        "character.\n"
         "\n"
         "  --device PATH     serve this existing device instead of a pseudo-terminal\n"
         "  --wave SHAPE      sine (default), square, triangle or ecg\n"
@@ -52,8 +53,8 @@ void Usage(FILE* out)
         "  --fast            send as fast as the other end takes the bytes\n"
         "  --help            show this text\n"
         "\n"
-        "The board ends on SIGINT or SIGTERM and prints how many samples it sent\n"
-        "to standard error.\n",
+        "The board ends on SIGINT or SIGTERM, within a second whatever it is doing,\n"
+        "and prints how many samples it sent to standard error.\n",
         kStartCharacter, kLowCharacterBase, kHighCharacterBase);
 }
 
@@ -175,8 +176,37 @@ bool WaitForStart(int fd)
     return false;
 }
 
+// True once nobody holds the device end of our pseudo-terminal any more.
+// A device of the user's own never reports that.
+bool PortClosed(int fd)
+{
+    pollfd pfd = {fd, POLLOUT, 0};
+    return poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLHUP) != 0;
+}
+
+// Writes all of the bytes, waiting for room a little at a time so that a
+// signal or the other end closing ends the wait; false when it ended.
+bool WriteAll(int fd, const unsigned char* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        if (g_stop || PortClosed(fd))
+            return false;
+        const ssize_t n = write(fd, bytes + done, size - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd pfd = {fd, POLLOUT, 0};
+            poll(&pfd, 1, 100);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Sends until the count is reached or the other end closes; false when it
-// closed.
+// closed (or the board is ending).
 bool Stream(int fd, const Options& options, long long* sent)
 {
     using Clock = std::chrono::steady_clock;
@@ -185,6 +215,8 @@ bool Stream(int fd, const Options& options, long long* sent)
     const double rate = options.wave.sampleRate * options.speed;
     unsigned char chunk[2 * 512];
     while (!g_stop && (options.count < 0 || *sent < options.count)) {
+        if (PortClosed(fd))
+            return false;
         long long due = 512;
         if (!options.fast) {
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -199,16 +231,8 @@ bool Stream(int fd, const Options& options, long long* sent)
             due = std::min(due, options.count - *sent);
         for (long long i = 0; i < due; ++i)
             EncodeSample(WaveSample(options.wave, *sent + i), chunk + 2 * i);
-        std::size_t done = 0;
-        const std::size_t size = static_cast<std::size_t>(2 * due);
-        while (done < size) {
-            const ssize_t n = write(fd, chunk + done, size - done);
-            if (n < 0 && errno == EINTR && !g_stop)
-                continue;
-            if (n <= 0)
-                return false;
-            done += static_cast<std::size_t>(n);
-        }
+        if (!WriteAll(fd, chunk, static_cast<std::size_t>(2 * due)))
+            return false;
         *sent += due;
     }
     return true;
@@ -250,10 +274,16 @@ int main(int argc, char** argv)
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
 
+    // Never blocked in a write: a signal or a closed port ends every wait.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+
     long long sent = 0;
     while (WaitForStart(fd)) {
-        if (!Stream(fd, options, &sent))
-            continue; // the port was closed: wait for the next start
+        if (!Stream(fd, options, &sent)) {
+            // The port was closed: what is still queued is for nobody.
+            tcflush(fd, TCOFLUSH);
+            continue;
+        }
         if (options.count >= 0 && sent >= options.count) {
             WaitForHangUp(fd);
             break;

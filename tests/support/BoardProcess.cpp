@@ -63,6 +63,13 @@ bool BoardProcess::Wait()
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool BoardProcess::EndWith(int signal)
+{
+    if (m_pid > 0)
+        kill(m_pid, signal);
+    return Wait();
+}
+
 long long BoardProcess::SentSamples()
 {
     // Once the board has ended, its stderr holds all it will ever write.

@@ -21,6 +21,8 @@ public:
 
     // Waits for the board to end by itself; true when it ended with 0.
     bool Wait();
+    // Sends the board the signal, then waits as Wait() does.
+    bool EndWith(int signal);
     // After Wait(): the count from the board's closing "sent N samples"
     // line, or -1.
     long long SentSamples();

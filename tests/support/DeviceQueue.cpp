@@ -1,6 +1,7 @@
 #include "DeviceQueue.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -35,6 +36,18 @@ int BytesWaitingOn(const std::string& devicePath)
             waiting = n;
     });
     return waiting;
+}
+
+int BytesQueuedAt(const std::string& devicePath)
+{
+    const int device = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (device < 0)
+        return -1;
+    int queued = -1;
+    if (ioctl(device, FIONREAD, &queued) != 0)
+        queued = -1;
+    close(device);
+    return queued;
 }
 
 int DescriptorsOn(const std::string& devicePath)

@@ -7,6 +7,10 @@
 
 // -1 when this process holds no descriptor on the device.
 int BytesWaitingOn(const std::string& devicePath);
+// How many received bytes wait at the device while this process holds no
+// descriptor on it: the device is opened for the question alone. -1 when
+// it cannot be opened.
+int BytesQueuedAt(const std::string& devicePath);
 // Descriptors of this process open on the device.
 int DescriptorsOn(const std::string& devicePath);
 

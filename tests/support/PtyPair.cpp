@@ -1,8 +1,9 @@
 #include "PtyPair.h"
 
+#include "DeviceQueue.h"
+
 #include <cerrno>
 #include <chrono>
-#include <sys/ioctl.h>
 #include <thread>
 #include <fcntl.h>
 #include <poll.h>
@@ -68,12 +69,7 @@ bool PtyPair::WaitUntilQueued(int bytes) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
-        const int device = open(m_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        int queued = 0;
-        const bool enough = device >= 0 && ioctl(device, FIONREAD, &queued) == 0 && queued >= bytes;
-        if (device >= 0)
-            close(device);
-        if (enough)
+        if (BytesQueuedAt(m_path) >= bytes)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

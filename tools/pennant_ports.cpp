@@ -1,0 +1,292 @@
+// pennant-ports: lists the serial devices present and the Comm map in
+// force, and sets or removes a Comm port's line in the user's ports file.
+#include "serial_port_map.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kComms = 15; // as many as the Comm dialog offers
+
+void Usage(FILE* out)
+{
+    std::fputs("Usage: pennant-ports [--root DIR]\n"
+               "       pennant-ports [--root DIR] set N DEVICE\n"
+               "       pennant-ports unset N\n"
+               "With no command, lists the serial devices present (/dev/serial/by-id,\n"
+               "/dev/ttyACM*, /dev/ttyUSB*) with their USB names and ids, then the device\n"
+               "that each of Comm1 to Comm15 opens in wxPennant: WXPENNANT_COM<n> when\n"
+               "set, else the line COM<n>=<device> of the ports file, else /dev/ttyS<n-1>.\n"
+               "\n"
+               "  set N DEVICE   make Comm N open DEVICE (its /dev/serial/by-id name when\n"
+               "                 it has one, which stays the same across replugs)\n"
+               "  unset N        remove Comm N's line: it opens its default again\n"
+               "  --root DIR     look for devices under DIR instead of /\n"
+               "\n"
+               "The ports file is $XDG_CONFIG_HOME/wxpennant/ports (~/.config/wxpennant/ports\n"
+               "when XDG_CONFIG_HOME is unset); wxPennant reads it at every Comm > Comm.\n",
+               out);
+}
+
+std::string Join(const std::string& root, const std::string& path)
+{
+    return root == "/" ? path : root + path;
+}
+
+std::string RealPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? resolved : "";
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// The entries of a folder whose names match the pattern, sorted.
+std::vector<std::string> Entries(const std::string& folder, const char* pattern)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.' && fnmatch(pattern, entry->d_name, 0) == 0)
+                names.push_back(folder + "/" + entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string FirstLine(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// The name of what a link points at, one step: "ttyACM0" for a by-id link.
+std::string LinkedName(const std::string& link)
+{
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    const std::string path = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : link;
+    return path.substr(path.rfind('/') + 1);
+}
+
+// "Texas Instruments XDS110 (0451:bef3)" for a USB serial device such as
+// "ttyACM0", from the USB device folder above the tty's own in sysfs; ""
+// when there is none.
+std::string UsbDescription(const std::string& root, const std::string& name)
+{
+    std::string folder = RealPath(Join(root, "/sys/class/tty/" + name + "/device"));
+    for (int up = 0; up < 4 && !folder.empty(); ++up) {
+        const std::string vendor = FirstLine(folder + "/idVendor");
+        if (!vendor.empty()) {
+            std::string text = FirstLine(folder + "/manufacturer");
+            const std::string product = FirstLine(folder + "/product");
+            if (!product.empty())
+                text += (text.empty() ? "" : " ") + product;
+            return text + (text.empty() ? "" : " ") + "(" + vendor + ":" +
+                   FirstLine(folder + "/idProduct") + ")";
+        }
+        folder = folder.substr(0, folder.rfind('/'));
+    }
+    return "";
+}
+
+void ListDevices(const std::string& root)
+{
+    std::printf("Serial devices:\n");
+    int shown = 0;
+    for (const std::string& link : Entries(Join(root, "/dev/serial/by-id"), "*")) {
+        std::printf("  %s -> %s  %s\n", link.c_str(), RealPath(link).c_str(),
+                    UsbDescription(root, LinkedName(link)).c_str());
+        ++shown;
+    }
+    for (const char* pattern : {"ttyACM*", "ttyUSB*"}) {
+        for (const std::string& device : Entries(Join(root, "/dev"), pattern)) {
+            std::printf("  %s  %s\n", device.c_str(),
+                        UsbDescription(root, device.substr(device.rfind('/') + 1)).c_str());
+            ++shown;
+        }
+    }
+    if (shown == 0)
+        std::printf("  none found (is the board plugged in?)\n");
+}
+
+std::string PortsFile()
+{
+    char path[1024];
+    return serial_ports_file(path, sizeof path) ? path : "";
+}
+
+void ListMap()
+{
+    static const char* const sources[] = {"", "environment", "ports file", "default"};
+    serial_port_mapping map[SERIAL_PORT_MAP_SIZE];
+    serial_port_map(map);
+    std::printf("\nComm ports (ports file: %s):\n", PortsFile().c_str());
+    for (int i = 0; i < kComms; ++i)
+        std::printf("  Comm%-2d %s  (%s)\n", i + 1, map[i].device, sources[map[i].source]);
+}
+
+bool ParseComm(const char* text, int* number)
+{
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || n < 1 || n > kComms) {
+        std::fprintf(stderr, "pennant-ports: %s is not a Comm number from 1 to %d\n", text, kComms);
+        return false;
+    }
+    *number = static_cast<int>(n);
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool IsLineFor(const std::string& line, int number)
+{
+    int n = 0;
+    char device[1024];
+    return serial_ports_parse_line(line.c_str(), &n, device, sizeof device) == 1 && n == number;
+}
+
+void MakeFolders(const std::string& folder)
+{
+    for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        mkdir(folder.substr(0, at).c_str(), 0755);
+    mkdir(folder.c_str(), 0755);
+}
+
+// Replaces the file at once: a reader sees the old lines or the new ones.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string folder = path.substr(0, path.rfind('/'));
+    MakeFolders(folder);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "pennant-ports: cannot write in %s: %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                         fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    close(fd);
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "pennant-ports: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The device's /dev/serial/by-id name when it has one, else the device.
+std::string StableName(const std::string& root, const std::string& device)
+{
+    const std::string target = RealPath(device);
+    for (const std::string& link : Entries(Join(root, "/dev/serial/by-id"), "*"))
+        if (RealPath(link) == target)
+            return link;
+    return device;
+}
+
+// Every line for the port goes; the first one is replaced by the new line
+// (or the new line is appended), and all other lines stay as they were.
+int SetOrUnset(const std::string& root, int number, const char* device)
+{
+    const std::string path = PortsFile();
+    if (path.empty()) {
+        std::fputs("pennant-ports: neither XDG_CONFIG_HOME nor HOME is set\n", stderr);
+        return 1;
+    }
+    std::string line;
+    if (device != nullptr) {
+        if (!Exists(device)) {
+            std::fprintf(stderr, "pennant-ports: %s does not exist\n", device);
+            return 1;
+        }
+        line = "COM" + std::to_string(number) + "=" + StableName(root, device);
+    }
+    std::vector<std::string> lines;
+    bool placed = line.empty();
+    for (const std::string& old : ReadLines(path)) {
+        if (!IsLineFor(old, number)) {
+            lines.push_back(old);
+        } else if (!placed) {
+            lines.push_back(line);
+            placed = true;
+        }
+    }
+    if (!placed)
+        lines.push_back(line);
+    if (!WriteLines(path, lines))
+        return 1;
+    if (line.empty())
+        std::printf("Comm%d opens its default again (%s)\n", number, path.c_str());
+    else
+        std::printf("Comm%d opens %s (%s)\n", number, line.c_str() + line.find('=') + 1,
+                    path.c_str());
+    const std::string variable = "WXPENNANT_COM" + std::to_string(number);
+    const char* overriding = std::getenv(variable.c_str());
+    if (overriding != nullptr && *overriding != '\0')
+        std::printf("Note: %s is set here (%s), and wins over the file while it is.\n",
+                    variable.c_str(), overriding);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string root = "/";
+    if (args.size() >= 2 && args[0] == "--root") {
+        root = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    int number = 0;
+    if (args.empty()) {
+        ListDevices(root);
+        ListMap();
+        return 0;
+    }
+    if (args[0] == "--help" && args.size() == 1) {
+        Usage(stdout);
+        return 0;
+    }
+    if (args[0] == "set" && args.size() == 3)
+        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, args[2].c_str()) : 1;
+    if (args[0] == "unset" && args.size() == 2)
+        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr) : 1;
+    Usage(stderr);
+    return 2;
+}
