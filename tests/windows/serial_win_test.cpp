@@ -169,10 +169,36 @@ TEST_F(SerialWin, AWrittenByteArrivesAtTheOtherEnd)
     EXPECT_EQ(got, (std::vector<unsigned char>{0x00, 0x7F, 0xFF}));
 }
 
+TEST_F(SerialWin, WhatArrivedBeforeTheOpenIsNotPolled)
+{
+    BoardSend("stale");
+    // Held for a moment only to see the bytes wait at the port.
+    const HANDLE port = OpenRaw(kPortPath);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    COMSTAT status = {};
+    DWORD errors = 0;
+    for (int i = 0; i < 500 && status.cbInQue < 5; ++i) {
+        if (!ClearCommError(port, &errors, &status))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    CloseHandle(port);
+    if (status.cbInQue < 5)
+        GTEST_SKIP() << "the port does not tell what waits in it";
+    ASSERT_EQ(serial_open(kPort, 9600), 0);
+    unsigned char buffer[64];
+    EXPECT_EQ(serial_poll(kPort, buffer, sizeof buffer), 0);
+    BoardSend("v3");
+    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
+}
+
 TEST_F(SerialWin, AMissingPortFailsWithItsLine)
 {
     int result = -1;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(OpenPrinting(kMissingPort, 9600, &result), "unable to open comport\n");
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.rfind("wxpennant: COM9: cannot open \\\\.\\COM9: ", 0), 0u) << error;
     EXPECT_EQ(result, 1);
     unsigned char buffer[8];
     EXPECT_EQ(serial_poll(kMissingPort, buffer, sizeof buffer), 0);
