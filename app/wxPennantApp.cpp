@@ -5,6 +5,8 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
+#include <csignal>
+
 bool wxPennantApp::Initialize(int& argc, wxChar** argv)
 {
 #ifdef __WXGTK__
@@ -14,6 +16,11 @@ bool wxPennantApp::Initialize(int& argc, wxChar** argv)
     // user's own GDK_GL setting is left as it is.
     if (!wxGetEnv("GDK_GL", nullptr))
         wxSetEnv("GDK_GL", "disable");
+#endif
+#ifdef SIGXFSZ
+    // A recording that reaches a file-size limit is a failed write, which
+    // the window reports, not the end of the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     return wxApp::Initialize(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "wxPennantMain.h"
 
 #include "PcmSample.h"
+#include "RecordOutput.h"
 #include "WireFormat.h"
 #include "mpFXYVector.h"
 #include "mpScaleX.h"
@@ -23,7 +24,6 @@
 
 #include <array>
 #include <chrono>
-#include <optional>
 
 namespace {
 
@@ -34,8 +34,15 @@ constexpr int kPortChoices = 15;
 constexpr int kLogPaneLines = 6;
 // One poll asks for one byte less than the buffer holds.
 constexpr int kPollBytes = 4095;
+// The board's rate on a 9600-baud link, for telling sample counts in time.
+constexpr double kSamplesPerSecond = 480.0;
 // A port that sends nothing for this long is probably the wrong one.
 constexpr auto kSilenceLimit = std::chrono::seconds(5);
+
+double SecondsOf(long long samples)
+{
+    return static_cast<double>(samples) / kSamplesPerSecond;
+}
 
 } // namespace
 
@@ -54,8 +61,7 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
       m_portIndex(0), m_plot(nullptr), m_oldLog(nullptr), m_logText(nullptr), m_panel(nullptr),
-      m_recordCheck(nullptr), m_recordStream(nullptr), m_recordFailing(false),
-      m_recording(false), m_pcmSample(0),
+      m_recordCheck(nullptr), m_recordStream(nullptr), m_recording(false), m_pcmSample(0),
       m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
       m_sampleIndex(0), m_sampleTime(0.0f), m_link(kSilenceLimit)
 {
@@ -109,7 +115,7 @@ wxPennantFrame::~wxPennantFrame()
 {
     m_timer->Stop();
     serial_close(m_portIndex);
-    ReplaceRecordStream(nullptr);
+    ReplaceRecordStream(nullptr, wxString());
     // Before the pane goes, so that no message can reach it any more.
     delete wxLog::SetActiveTarget(m_oldLog);
     delete m_timer;
@@ -298,15 +304,27 @@ void wxPennantFrame::RecordSample()
         return;
     unsigned char bytes[2];
     PcmBytes(m_pcmSample, bytes);
-    // A full disk fails every write. The stream reports the first failure
-    // of such a run; the rest are kept out of the pane, which would
-    // otherwise take hundreds of lines a second.
-    std::optional<wxLogNull> quiet;
-    if (m_recordFailing)
-        quiet.emplace();
     // The stream keeps no buffer: the two bytes reach the system now and
     // survive an abrupt end of the process.
-    m_recordFailing = m_recordStream->Write(bytes, sizeof bytes).LastWrite() != sizeof bytes;
+    const int error = AppendSample(*m_recordStream->GetFile(), bytes);
+    // A full disk fails every write: the pane hears of the first failure
+    // of a run and of its end, not of the hundreds a second between.
+    switch (m_tally.Offered(error == 0)) {
+    case RecordingTally::Change::None:
+        break;
+    case RecordingTally::Change::StartedFailing:
+        wxLogError("Cannot write to '%s' (%s): samples are being dropped from sample %lld "
+                   "(%.2f s) of the recording on.",
+                   m_recordName, wxSysErrorMsgStr(error), m_tally.GapAfter(),
+                   SecondsOf(m_tally.GapAfter()));
+        break;
+    case RecordingTally::Change::Resumed:
+        wxLogMessage("Writing to '%s' again: %lld samples (%.2f s) are missing after sample "
+                     "%lld (%.2f s) of the recording.",
+                     m_recordName, m_tally.GapLost(), SecondsOf(m_tally.GapLost()),
+                     m_tally.GapAfter(), SecondsOf(m_tally.GapAfter()));
+        break;
+    }
 }
 
 void wxPennantFrame::AdvanceSampleIndex()
@@ -328,24 +346,30 @@ void wxPennantFrame::OnSaveAs(wxCommandEvent&)
         return;
     const wxString path = dialog.GetPath();
 
-    ReplaceRecordStream(new wxFileOutputStream(path));
-    if (m_recordStream->IsOk()) {
+    wxString whyNot;
+    ReplaceRecordStream(OpenRecordOutput(path, &whyNot), path);
+    if (m_recordStream != nullptr && m_recordStream->IsOk()) {
         wxLogMessage("Output File opened");
     } else {
+        if (!whyNot.empty())
+            wxLogError("Cannot record into the pipe '%s': %s. Start the program that reads "
+                       "it, then choose File > SaveAs again.",
+                       path, whyNot);
         // The path fills the placeholder; it is never part of the format.
         wxLogError("Cannot save current contents in file '%s'.", path);
-        ReplaceRecordStream(nullptr);
+        ReplaceRecordStream(nullptr, wxString());
     }
 }
 
-void wxPennantFrame::ReplaceRecordStream(wxFileOutputStream* stream)
+void wxPennantFrame::ReplaceRecordStream(wxFileOutputStream* stream, const wxString& name)
 {
     if (m_recordStream != nullptr) {
         m_recordStream->Close();
         delete m_recordStream;
     }
     m_recordStream = stream;
-    m_recordFailing = false;
+    m_recordName = name;
+    m_tally.Restart();
 }
 
 void wxPennantFrame::OnCheckBox(wxCommandEvent&)
@@ -353,6 +377,8 @@ void wxPennantFrame::OnCheckBox(wxCommandEvent&)
     if (m_recordCheck->GetValue()) {
         wxLogMessage("Record Enable selected.");
         m_recording = true;
+        if (m_recordStream == nullptr)
+            wxLogMessage("No output file is open: choose File > SaveAs to record into one.");
     } else {
         wxLogMessage("Record Enable Turned off.");
         m_recording = false;

@@ -4,6 +4,7 @@
 #define FRAME_WXPENNANTMAIN_H
 
 #include "LinkMonitor.h"
+#include "RecordingTally.h"
 #include "SampleDecoder.h"
 
 #include <wx/frame.h>
@@ -56,8 +57,8 @@ private:
     // A line in the log pane for what the poll showed of the link.
     void ReportLink(int received);
     // Closes and releases the stream held, if any, and holds this one
-    // (which may be null) from now on.
-    void ReplaceRecordStream(wxFileOutputStream* stream);
+    // (which may be null) from now on, under the name the log pane gives it.
+    void ReplaceRecordStream(wxFileOutputStream* stream, const wxString& name);
 
     int m_portIndex;
     mpWindow* m_plot;
@@ -66,7 +67,6 @@ private:
     wxPanel* m_panel;
     wxCheckBox* m_recordCheck;
     wxFileOutputStream* m_recordStream;
-    bool m_recordFailing; // the last write to the stream failed
     bool m_recording;
     int m_pcmSample;
     wxTimer* m_timer;
@@ -81,6 +81,8 @@ private:
     // across a Stop and a new Comm, is still completed.
     SampleDecoderState m_decoder;
     LinkMonitor m_link;
+    wxString m_recordName;    // the output's path, for the log pane
+    RecordingTally m_tally;   // what reached the output, and its gaps
 
     // The tests read the state above through this one class.
     friend class wxPennantFrameProbe;

@@ -3,7 +3,7 @@
 
 PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev"
 PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3
-  g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli"
+  g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick"
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"
 PENNANT_FUZZ_PACKAGES="clang libclang-rt-14-dev xvfb xauth"
 PENNANT_WINDOWS_PACKAGES="g++-mingw-w64-x86-64 dpkg-dev googletest"

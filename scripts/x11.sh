@@ -55,6 +55,17 @@ pennant_choose_comm() {
     xdotool key Return
 }
 
+# What a user does to record what the board sends: File > SaveAs into the
+# file, Record (by its mnemonic), then Comm > Comm > OK.
+pennant_record_from_board() {
+    pennant_save_as "$1" "$2"
+    sleep 0.5
+    xdotool windowfocus --sync "$1"
+    xdotool key alt+r
+    sleep 0.3
+    pennant_choose_comm "$1"
+}
+
 # File > SaveAs in the window, by the menu's mnemonics: the name field has
 # the focus, so the path is typed there (as the program's platform writes
 # it, when that is not the path itself) and confirmed with Return. Waits

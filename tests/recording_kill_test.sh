@@ -23,12 +23,7 @@ unset WXPENNANT_COM3
 "$program" >/dev/null 2>&1 &
 app=$!
 
-window="$(pennant_window)"
-pennant_save_as "$window" "$work/rec.pcm"
-sleep 0.5
-# Record, by its mnemonic; then Comm > Comm > OK.
-xdotool windowfocus --sync "$window"; xdotool key alt+r; sleep 0.3
-pennant_choose_comm "$window"
+pennant_record_from_board "$(pennant_window)" "$work/rec.pcm"
 
 # Kill it mid-stream, once a good number of samples are in the file.
 for _ in $(seq 200); do

@@ -9,10 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +69,25 @@ bool Exists(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0;
 }
+
+constexpr const char* kNoFileHint = "No output file is open: choose File > SaveAs to record into one.";
+
+// A file-size limit on this process, as `ulimit -f` sets one, until lifted.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SizeLimit() { Lift(); }
+    void Lift() { setrlimit(RLIMIT_FSIZE, &m_before); }
+
+private:
+    rlimit m_before;
+};
 
 class Recording : public AcquisitionFixture {
 protected:
@@ -115,6 +140,21 @@ protected:
         box->ProcessWindowEvent(toggled);
     }
 
+    // A tick's work on the samples, without the port.
+    void Decode(const std::vector<int>& samples)
+    {
+        const std::vector<unsigned char> wire = EncodeSamples(samples);
+        probe->Decode(wire.data(), static_cast<int>(wire.size()));
+    }
+
+    int LinesContaining(const wxString& text) const
+    {
+        int count = 0;
+        for (int line = 0; line < probe->LogText()->GetNumberOfLines(); ++line)
+            count += LogLine(line).Contains(text) ? 1 : 0;
+        return count;
+    }
+
     // Sends the samples and runs the tick that decodes them.
     void Feed(const std::vector<int>& samples)
     {
@@ -162,7 +202,10 @@ TEST_F(Recording, EverySampleBecomesTwoBytesInDecodingOrderRepeatsIncluded)
 TEST_F(Recording, RecordBeforeAnyFileWritesNothingUntilSaveAs)
 {
     ToggleRecord();
-    EXPECT_TRUE(LogText().Contains("Record Enable selected."));
+    EXPECT_TRUE(LogText().Contains(wxString("Record Enable selected.\n")));
+    // The hint comes right after, on a line of its own.
+    EXPECT_TRUE(LogLine(probe->LogText()->GetNumberOfLines() - 2).EndsWith(kNoFileHint))
+        << LogText();
     EXPECT_TRUE(probe->Recording());
     Feed({10, 20});
     EXPECT_EQ(probe->RecordStream(), nullptr);
@@ -205,6 +248,7 @@ TEST_F(Recording, UncheckingLeavesOutExactlyTheSamplesInBetween)
     ToggleRecord();
     Feed({6});
     EXPECT_EQ(FileBytes(PathOf("gap.pcm")), PcmFileBytes({1, 2, 6}));
+    EXPECT_FALSE(LogText().Contains(kNoFileHint)) << "a file was open every time";
 }
 
 TEST_F(Recording, AnUnwritableLocationLogsTheErrorAndDecodingGoesOn)
@@ -254,9 +298,106 @@ TEST_F(Recording, AFullDiskNeitherStopsDecodingNorFloodsTheLog)
     EXPECT_EQ(probe->SampleIndex(), 10);
     EXPECT_EQ(probe->Waves()->GetY(9), 5.0);
     // The failure is reported, once for the run of failed writes.
-    EXPECT_TRUE(LogText().Contains("write")) << LogText();
-    EXPECT_LE(probe->LogText()->GetNumberOfLines() - linesBefore, 3) << LogText();
+    EXPECT_EQ(LinesContaining("Cannot write to '/dev/full' (No space left on device): samples "
+                              "are being dropped from sample 0 (0.00 s) of the recording on."),
+              1)
+        << LogText();
+    EXPECT_EQ(probe->LogText()->GetNumberOfLines() - linesBefore, 1) << LogText();
     DestroyFrame();
+}
+
+TEST_F(Recording, AFileSizeLimitKeepsWholeSamplesAndEveryGapIsToldWithItsNumbers)
+{
+    // The program itself ignores SIGXFSZ; this process must too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        bool lifted; // space comes back after the run of failed writes
+    };
+    const Case cases[] = {
+        {"a limit between two samples", 20, false},
+        {"a limit inside a sample", 21, false},
+        {"a limit lifted again", 20, true},
+        {"a limit inside a sample, lifted again", 21, true},
+    };
+    std::vector<int> first, more = {900, 901, 902};
+    for (int s = 1; s <= 15; ++s)
+        first.push_back(s * 7);
+    for (const Case& c : cases) {
+        const std::string path = PathOf("limit-" + std::to_string(&c - cases) + ".pcm");
+        probe->RecordInto(new wxFileOutputStream(path), path);
+        const int linesBefore = probe->LogText()->GetNumberOfLines();
+        {
+            SizeLimit limit(c.limit);
+            Decode(first);
+            if (c.lifted) {
+                limit.Lift();
+                Decode(more);
+            }
+        }
+        probe->RecordInto(nullptr);
+        // Whole samples only, a run of what was decoded with nothing shifted.
+        std::vector<int> kept(first.begin(), first.begin() + 10);
+        if (c.lifted)
+            kept.insert(kept.end(), more.begin(), more.end());
+        EXPECT_EQ(FileBytes(path), PcmFileBytes(kept)) << c.what;
+        EXPECT_EQ(LinesContaining("Cannot write to '" + path + "' (File too large): samples are "
+                                  "being dropped from sample 10 (0.02 s) of the recording on."),
+                  1)
+            << c.what << "\n" << LogText();
+        EXPECT_EQ(LinesContaining("Writing to '" + path + "' again: 5 samples (0.01 s) are "
+                                  "missing after sample 10 (0.02 s) of the recording."),
+                  c.lifted ? 1 : 0)
+            << c.what << "\n" << LogText();
+        EXPECT_EQ(probe->LogText()->GetNumberOfLines() - linesBefore, c.lifted ? 2 : 1)
+            << c.what << "\n" << LogText();
+        std::remove(path.c_str());
+    }
+    EXPECT_EQ(probe->SampleIndex(), 4 * 15 + 2 * 3) << "decoding went on throughout";
+}
+
+TEST_F(Recording, APipeWithAReaderGetsExactlyTheSamplesBytes)
+{
+    const std::string pipe = PathOf("live.pcm");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveAs(pipe);
+    EXPECT_TRUE(LogText().Contains("Output File opened")) << LogText();
+    ToggleRecord();
+    Feed({0, 512, 1023, 700});
+    std::vector<unsigned char> got;
+    pollfd pfd = {reader, POLLIN, 0};
+    while (got.size() < 8 && poll(&pfd, 1, 5000) == 1) {
+        unsigned char buffer[64];
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    close(reader);
+    EXPECT_EQ(got, PcmFileBytes({0, 512, 1023, 700}));
+}
+
+TEST_F(Recording, APipeWithNoReaderFailsAtOnceWithAClearLine)
+{
+    const std::string pipe = PathOf("nobody.pcm");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ToggleRecord();
+    SaveAs(pipe);
+    EXPECT_TRUE(LogText().Contains("Cannot record into the pipe '" + pipe +
+                                   "': no program is reading it. Start the program that reads "
+                                   "it, then choose File > SaveAs again."))
+        << LogText();
+    EXPECT_TRUE(LogText().Contains("Cannot save current contents in file '" + pipe + "'."));
+    EXPECT_EQ(probe->RecordStream(), nullptr);
+    Feed({1});
+    EXPECT_EQ(probe->SampleIndex(), 1);
+    // The window answers.
+    ShownMessage about;
+    wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessage(about));
+    EXPECT_TRUE(about.shown);
 }
 
 } // namespace

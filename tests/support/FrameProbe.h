@@ -45,9 +45,9 @@ public:
     // Records into the stream, which the frame then owns, as SaveAs and a
     // checked Record box would; for runs that choose no file in a dialog.
     // nullptr ends the recording.
-    void RecordInto(wxFileOutputStream* stream) const
+    void RecordInto(wxFileOutputStream* stream, const wxString& name = "the recording") const
     {
-        m_frame->ReplaceRecordStream(stream);
+        m_frame->ReplaceRecordStream(stream, name);
         m_frame->m_recording = stream != nullptr;
     }
 

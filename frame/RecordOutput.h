@@ -1,0 +1,27 @@
+// The recording's output as the system's files and pipes have it: opening
+// it without ever waiting, and appending whole samples only.
+#ifndef FRAME_RECORDOUTPUT_H
+#define FRAME_RECORDOUTPUT_H
+
+#include <wx/filefn.h>
+#include <wx/string.h>
+
+class wxFile;
+class wxFileOutputStream;
+
+// The output that SaveAs chose: a file, created or emptied, or a named pipe
+// that a program is already reading (opened without waiting for one, and
+// written without ever blocking). When a pipe has no reader, null with the
+// reason in *whyNot; for any other failure, a stream that is not ok.
+wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString* whyNot);
+
+// Appends the two bytes of one sample so that the output always holds whole
+// samples: a write that takes one byte is completed, or, when it cannot
+// be, that byte is cut off again and the next sample goes where it began.
+// 0 when the sample is in the output, else the system's error number.
+int AppendSample(wxFile& file, const unsigned char bytes[2]);
+
+// Cuts a file back to the length and goes on writing there.
+bool CutFileTo(wxFile& file, wxFileOffset length);
+
+#endif // FRAME_RECORDOUTPUT_H

@@ -1,0 +1,35 @@
+// POSIX: a named pipe is opened without waiting for a reader, and a file
+// is cut back with ftruncate.
+#include "RecordOutput.h"
+
+#include <wx/file.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString* whyNot)
+{
+    struct stat st;
+    const wxScopedCharBuffer name = path.fn_str();
+    if (stat(name, &st) != 0 || !S_ISFIFO(st.st_mode))
+        return new wxFileOutputStream(path);
+    // Without O_NONBLOCK the open would wait, and the window with it, until
+    // some program opened the pipe for reading. It stays non-blocking: a
+    // reader that falls behind costs samples, which are reported, and never
+    // stops the window.
+    const int fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *whyNot = errno == ENXIO ? wxString("no program is reading it") : wxSysErrorMsgStr(errno);
+        return nullptr;
+    }
+    return new wxFileOutputStream(fd);
+}
+
+bool CutFileTo(wxFile& file, wxFileOffset length)
+{
+    return ftruncate(file.fd(), length) == 0 && file.Seek(length) == length;
+}

@@ -1,0 +1,17 @@
+// Windows: outputs are files, and a file is cut back with _chsize_s.
+#include "RecordOutput.h"
+
+#include <wx/file.h>
+#include <wx/wfstream.h>
+
+#include <io.h>
+
+wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString*)
+{
+    return new wxFileOutputStream(path);
+}
+
+bool CutFileTo(wxFile& file, wxFileOffset length)
+{
+    return _chsize_s(file.fd(), length) == 0 && file.Seek(length) == length;
+}

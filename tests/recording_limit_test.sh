@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The real program under a file-size limit (prlimit --fsize, as `ulimit -f`
+# or a quota sets one) records up to the limit and goes on running and
+# plotting past it: the file ends on a whole sample, the window still
+# sweeps the board's waveform.
+# Arguments: the program, the simulated board. Needs a display, xdotool
+# and ImageMagick.
+set -euo pipefail
+. "$(dirname "$0")/../scripts/x11.sh"
+. "$(dirname "$0")/../scripts/board.sh"
+program="$1"
+board="$2"
+work="$(mktemp -d)"
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$board" --wave triangle --frequency 3 --speed 4 >"$work/board.out" 2>/dev/null &
+# An odd limit: the last sample that fits only in part must not stay.
+WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" \
+    prlimit --fsize=2001 "$program" >/dev/null 2>&1 &
+app=$!
+window="$(pennant_window)"
+pennant_record_from_board "$window" "$work/rec.pcm"
+
+for _ in $(seq 200); do
+    [ "$(stat -c %s "$work/rec.pcm")" -ge 2000 ] && break
+    sleep 0.05
+done
+# Past the limit the picture still changes: two looks at the window differ.
+picture() { import -window "$window" rgb:- | md5sum; }
+first="$(picture)"
+changed=""
+for _ in $(seq 50); do
+    sleep 0.1
+    [ "$(picture)" != "$first" ] && { changed=yes; break; }
+done
+kill -0 "$app" 2>/dev/null || { echo "the program ended at the limit"; exit 1; }
+[ -n "$changed" ] || { echo "the plot stopped at the limit"; exit 1; }
+size="$(stat -c %s "$work/rec.pcm")"
+[ "$size" -eq 2000 ] || { echo "the file holds $size bytes, not the 1000 samples that fit"; exit 1; }
+python3 "$(dirname "$0")/support/check_triangle_recording.py" "$work/rec.pcm" 2000 >/dev/null
+echo "ok: 1000 whole samples up to the limit, and the program plots on"
