@@ -93,10 +93,12 @@ TEST_F(PortMap, MalformedLinesAreReportedWithTheirNumbersAndSkipped)
 
 TEST_F(PortMap, TheFileLivesInTheUsersConfigurationFolder)
 {
-    const std::string config = std::getenv("XDG_CONFIG_HOME");
     char path[256];
+    const std::string ours = PortsFilePath(); // this process's configuration folder
     ASSERT_TRUE(serial_ports_file(path, sizeof path));
-    EXPECT_EQ(std::string(path), config + "/wxpennant/ports");
+    EXPECT_EQ(std::string(path), ours);
+    const std::string config = std::getenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(ours, config + "/wxpennant/ports");
     setenv("XDG_CONFIG_HOME", "", 1);
     const char* home = std::getenv("HOME");
     setenv("HOME", "/home/someone", 1);
