@@ -33,10 +33,15 @@ void mpFXYVector::SetData(const std::vector<double>& xs, const std::vector<doubl
     }
     m_xs = xs;
     m_ys = ys;
-    if (xs.empty())
+    UpdateExtents();
+}
+
+void mpFXYVector::UpdateExtents()
+{
+    if (m_xs.empty())
         return;
-    const auto [minX, maxX] = std::minmax_element(xs.begin(), xs.end());
-    const auto [minY, maxY] = std::minmax_element(ys.begin(), ys.end());
+    const auto [minX, maxX] = std::minmax_element(m_xs.begin(), m_xs.end());
+    const auto [minY, maxY] = std::minmax_element(m_ys.begin(), m_ys.end());
     m_minX = *minX - 0.5;
     m_maxX = *maxX + 0.5;
     m_minY = *minY - 0.5;

@@ -24,8 +24,8 @@ public:
     void SetContinuity(bool continuous) { m_continuous = continuous; }
     bool GetContinuity() const { return m_continuous; }
 
-    // Overwrites point k in place: no copy, the extents stay as SetData left
-    // them, and nothing is repainted until the window is.
+    // Overwrites point k in place: no copy, the extents stay as they are
+    // until UpdateExtents, and nothing is repainted until the window is.
     void WritePoint(std::size_t k, double x, double y)
     {
         m_xs[k] = x;
@@ -41,6 +41,9 @@ public:
     double GetMaxX() const override { return m_maxX; }
     double GetMinY() const override { return m_minY; }
     double GetMaxY() const override { return m_maxY; }
+    // The extents of the points as they are now, widened by 0.5 on every
+    // side.
+    void UpdateExtents() override;
 
     void Plot(wxDC& dc, const mpViewport& view) override;
 

@@ -24,6 +24,8 @@ public:
     virtual double GetMaxX() const { return 0.0; }
     virtual double GetMinY() const { return 0.0; }
     virtual double GetMaxY() const { return 0.0; }
+    // Takes the extents afresh from what the layer holds now.
+    virtual void UpdateExtents() {}
 
     virtual void Plot(wxDC& dc, const mpViewport& view) = 0;
 

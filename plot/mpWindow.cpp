@@ -80,6 +80,9 @@ void mpWindow::Fit(double xMin, double xMax, double yMin, double yMax)
 
 void mpWindow::Fit()
 {
+    for (mpLayer* layer : m_layers)
+        layer->UpdateExtents();
+    UpdateBoundingBox();
     Fit(m_bbox[0], m_bbox[1], m_bbox[2], m_bbox[3]);
 }
 

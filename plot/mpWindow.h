@@ -28,8 +28,8 @@ public:
     // Shows the given limits over the whole window; they stay the view
     // until the user changes it, whatever size the window takes.
     void Fit(double xMin, double xMax, double yMin, double yMax);
-    // Fits the view to the bounding box. This is the window's Fit: a
-    // plot has no children to fit itself around.
+    // Fits the view to the bounding box of what the layers hold now. This
+    // is the window's Fit: a plot has no children to fit itself around.
     void Fit() override;
 
     // Fills minimum X, maximum X, minimum Y and maximum Y of the union of

@@ -277,15 +277,31 @@ TEST_F(PlotMouse, ZoomInKeepsTheClickedPointAndZoomOutTheCentre)
     EXPECT_NEAR((Shown().xMax - Shown().xMin) / zoomedWidth, 1.5, 1e-9);
 }
 
-TEST_F(PlotMouse, FitUsesTheStartupExtentsWhateverTheTraceHolds)
+TEST_F(PlotMouse, FitShowsEveryPointTheTraceHoldsNow)
 {
-    probe->Waves()->WritePoint(0, 0.0, 1023.0);
-    ChoosePopupEntry(wxPoint(100, 100), mpMouseCommands::ID_FIT);
-    const mpRect limits = plot->GetViewport().GetLimits();
-    EXPECT_DOUBLE_EQ(limits.xMin, -0.5);
-    EXPECT_DOUBLE_EQ(limits.xMax, 10.490133285522461);
-    EXPECT_DOUBLE_EQ(limits.yMin, 511.5);
-    EXPECT_DOUBLE_EQ(limits.yMax, 512.5);
+    struct Case {
+        const char* what;
+        std::function<double(int)> sample;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"a flat trace", [](int) { return 300.0; }, 300, 300},
+        {"a full-scale sine",
+         [](int k) { return std::round(511.5 + 511.5 * std::sin(k * 0.05)); }, 0, 1023},
+        {"one spike", [](int k) { return k == 637 ? 1000.0 : 500.0; }, 500, 1000},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 1000; ++k)
+            probe->Waves()->WritePoint(k, k * 0.01, c.sample(k));
+        // Somewhere else each time, as a user's clicks are.
+        ChoosePopupEntry(wxPoint(100 + 60 * static_cast<int>(&c - cases), 100),
+                         mpMouseCommands::ID_FIT);
+        const mpRect limits = plot->GetViewport().GetLimits();
+        EXPECT_DOUBLE_EQ(limits.xMin, -0.5) << c.what;
+        EXPECT_DOUBLE_EQ(limits.xMax, 999 * 0.01 + 0.5) << c.what;
+        EXPECT_DOUBLE_EQ(limits.yMin, c.low - 0.5) << c.what;
+        EXPECT_DOUBLE_EQ(limits.yMax, c.high + 0.5) << c.what;
+    }
 }
 
 TEST_F(PlotMouse, LockAspectGivesBothAxesTheSmallerScale)
