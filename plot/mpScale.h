@@ -7,29 +7,49 @@
 #include "mpLayer.h"
 #include "mpTicks.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+// One tick label as an axis lays it out: its text and where it stands.
+struct mpAxisLabel {
+    wxString text;
+    wxRect rect;
+};
 
 class mpScale : public mpLayer {
 public:
     mpScale(const wxString& name, int align, bool ticks);
 
-    // A printf format for one double, such as "%3.0f".
+    // A printf format for one double, such as "%3.0f". Ticks are never
+    // closer than the format can tell apart, so no two labels read alike.
     void SetLabelFormat(const wxString& format)
     {
         m_labelFormat = format;
+        m_labelStep = mpLabelResolution(format.utf8_str());
         Changed();
     }
     const wxString& GetLabelFormat() const { return m_labelFormat; }
 
     wxString FormatLabel(double value) const;
 
+    // The labels the axis draws in the view, in the DC's font: none of them
+    // overlaps another, of this axis or of the other one.
+    virtual std::vector<mpAxisLabel> Labels(wxDC& dc, const mpViewport& view) = 0;
+
     bool DrawsFromViewOnly() const override { return true; }
 
 protected:
     // Ticks 4 pixels long, pointing into the plot.
     static constexpr int kTickLength = 4;
+
+    // The strip along the bottom edge that the X axis's labels stand in,
+    // above the axis line and its ticks, for a font of this line height:
+    // the Y axis keeps out of it.
+    static int BottomLabelBand(int lineHeight) { return 1 + kTickLength + 1 + lineHeight; }
 
     void PrepareDC(wxDC& dc) const;
 
@@ -43,12 +63,13 @@ protected:
 
 private:
     wxString m_labelFormat = "%g";
+    double m_labelStep = 0.0;
 };
 
 template <class Draw>
 void mpScale::ForEachTick(double from, double to, double last, double minSpacing, Draw draw) const
 {
-    const double step = mpTickStep(to - from, last, minSpacing);
+    const double step = std::max(mpTickStep(to - from, last, minSpacing), m_labelStep);
     const double first = mpFirstTick(from, step);
     // Counted, not accumulated: a step too small to move a value that large
     // must still end the loop.

@@ -11,8 +11,13 @@ public:
              bool ticks = true, unsigned int type = mpX_NORMAL);
 
     void Plot(wxDC& dc, const mpViewport& view) override;
+    std::vector<mpAxisLabel> Labels(wxDC& dc, const mpViewport& view) override;
 
 private:
+    // Calls visit(value, x) for every tick in the view.
+    template <class Visit>
+    void ForEachTickIn(wxDC& dc, const mpViewport& view, Visit visit);
+
     // A pan or a zoom mostly shows labels that were measured before.
     mpTextExtents m_labelExtents;
 };

@@ -18,25 +18,48 @@ mpScaleY::mpScaleY(const wxString& name, int align, bool ticks) : mpScale(name, 
     wxASSERT_MSG(align == mpALIGN_BORDER_LEFT, "the Y axis runs along the left edge");
 }
 
+template <class Visit>
+void mpScaleY::ForEachTickIn(wxDC& dc, const mpViewport& view, Visit visit)
+{
+    const mpRect shown = view.VisibleRect();
+    const int bottom = view.GetHeight() - 1;
+    // Pixels grow downwards, values upwards: count from the top.
+    ForEachTick(shown.yMin, shown.yMax, bottom, 2.0 * dc.GetCharHeight(),
+                [&](double value, double pixel) {
+                    visit(value, bottom - static_cast<int>(std::lround(pixel)));
+                });
+}
+
 void mpScaleY::Plot(wxDC& dc, const mpViewport& view)
 {
     PrepareDC(dc);
     const int bottom = view.GetHeight() - 1;
     dc.DrawLine(kAxisColumn, 0, kAxisColumn, bottom + 1);
-
-    const mpRect shown = view.VisibleRect();
-    const int lineHeight = dc.GetCharHeight();
-    // Pixels grow downwards, values upwards: count from the top.
-    ForEachTick(shown.yMin, shown.yMax, bottom, 2.0 * lineHeight, [&](double value, double pixel) {
-        const int y = bottom - static_cast<int>(std::lround(pixel));
-        if (m_ticks)
+    if (m_ticks) {
+        ForEachTickIn(dc, view, [&](double, int y) {
             dc.DrawLine(kAxisColumn, y, kAxisColumn + kTickLength, y);
-        // A label that does not fit (the one at the bottom, where the X
-        // axis has its own) is left out.
-        const int top = y - lineHeight / 2;
-        if (top >= 0 && top + lineHeight <= bottom)
-            dc.DrawText(FormatLabel(value), kAxisColumn + kTickLength + 2, top);
-    });
+        });
+    }
+    for (const mpAxisLabel& label : Labels(dc, view))
+        dc.DrawText(label.text, label.rect.GetPosition());
     if (!GetName().empty())
         dc.DrawText(GetName(), kAxisColumn + kTickLength + 2, 2);
+}
+
+std::vector<mpAxisLabel> mpScaleY::Labels(wxDC& dc, const mpViewport& view)
+{
+    PrepareDC(dc);
+    const int lineHeight = dc.GetCharHeight();
+    // Above the strip where the X axis has its labels.
+    const int lowest = view.GetHeight() - BottomLabelBand(lineHeight);
+    std::vector<mpAxisLabel> labels;
+    ForEachTickIn(dc, view, [&](double value, int y) {
+        const int top = y - lineHeight / 2;
+        if (top < 0 || top + lineHeight > lowest)
+            return;
+        const wxString text = FormatLabel(value);
+        const wxSize extent = dc.GetTextExtent(text);
+        labels.push_back({text, wxRect(kAxisColumn + kTickLength + 2, top, extent.x, lineHeight)});
+    });
+    return labels;
 }

@@ -10,6 +10,12 @@ public:
              bool ticks = true);
 
     void Plot(wxDC& dc, const mpViewport& view) override;
+    std::vector<mpAxisLabel> Labels(wxDC& dc, const mpViewport& view) override;
+
+private:
+    // Calls visit(value, y) for every tick in the view.
+    template <class Visit>
+    void ForEachTickIn(wxDC& dc, const mpViewport& view, Visit visit);
 };
 
 #endif // PLOT_MPSCALEY_H

@@ -1,6 +1,8 @@
 #include "mpTicks.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 double mpTickStep(double span, double pixels, double minSpacing)
@@ -21,4 +23,21 @@ double mpTickStep(double span, double pixels, double minSpacing)
 double mpFirstTick(double from, double step)
 {
     return std::ceil(from / step) * step;
+}
+
+double mpLabelResolution(const char* format)
+{
+    const char* at = std::strchr(format, '%');
+    while (at != nullptr && at[1] == '%')
+        at = std::strchr(at + 2, '%');
+    if (at == nullptr)
+        return 0.0;
+    at += std::strspn(at + 1, "-+ #0123456789") + 1;
+    int precision = 6; // printf's own when the format gives none
+    if (*at == '.') {
+        char* end = nullptr;
+        precision = static_cast<int>(std::strtol(at + 1, &end, 10));
+        at = end;
+    }
+    return *at == 'f' || *at == 'F' ? std::pow(10.0, -precision) : 0.0;
 }

@@ -148,6 +148,18 @@ TEST(Ticks, StepIsRoundAndWideEnough)
     EXPECT_DOUBLE_EQ(mpFirstTick(-270, 100), -200);
 }
 
+TEST(Ticks, TheLabelFormatSetsTheSmallestStepItCanTellApart)
+{
+    struct Case {
+        const char* format;
+        double resolution;
+    };
+    for (const Case& c : {Case{"%3.0f", 1}, Case{"%.2f", 0.01}, Case{"%f", 1e-6},
+                          Case{"%-8.1f s", 0.1}, Case{"100%% %.0f", 1}, Case{"%g", 0},
+                          Case{"%.3e", 0}, Case{"no number", 0}})
+        EXPECT_DOUBLE_EQ(mpLabelResolution(c.format), c.resolution) << c.format;
+}
+
 TEST(Clip, SegmentsAreCutToTheRectangle)
 {
     struct Case {

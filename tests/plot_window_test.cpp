@@ -5,6 +5,8 @@
 #include "FrameFixture.h"
 #include "mpFXYVector.h"
 #include "mpMouseCommands.h"
+#include "mpScaleX.h"
+#include "mpScaleY.h"
 #include "mpViewport.h"
 #include "mpWindow.h"
 
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +75,63 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
         EXPECT_TRUE(IsGrey(image, x, size.y - 4)) << unit;
     }
     EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
+}
+
+// Every label the two axes draw, for the view, in a window of that size.
+std::vector<mpAxisLabel> AxisLabels(mpScale& axis, const mpViewport& view)
+{
+    wxBitmap bitmap(view.GetWidth(), view.GetHeight());
+    wxMemoryDC dc(bitmap);
+    return axis.Labels(dc, view);
+}
+
+TEST(PlotAxes, LabelsReadApartAndNeverOverlapAtAnyZoomPanOrSize)
+{
+    mpScaleX x;
+    mpScaleY y;
+    x.SetLabelFormat("%3.0f");
+    y.SetLabelFormat("%3.0f");
+    const wxSize sizes[] = {{128, 128}, {800, 400}, {1500, 600}, {2000, 1100}};
+    const mpRect views[] = {
+        {0, 11, 0, 1024},           // the start-up view
+        {-0.5, 10.49, 511.5, 512.5}, // fitted to a flat trace
+        {2.3, 2.7, 600.2, 600.9},   // zoomed in past one label step
+        {2.3, 4.1, 600.2, 603.5},   // zoomed in to a few steps
+        {-60, 50, -5000, 6000},     // zoomed out
+        {-3.2, 7.8, -412, 612},     // panned past zero
+        {-1e6, 1e6, -2e7, 3e7},     // far out, wide labels
+    };
+    for (const wxSize& size : sizes) {
+        for (const mpRect& shown : views) {
+            mpViewport view;
+            view.SetPixelSize(size.x, size.y);
+            view.SetLimits(shown);
+            const std::vector<mpAxisLabel> xs = AxisLabels(x, view);
+            const std::vector<mpAxisLabel> ys = AxisLabels(y, view);
+            const std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                      " showing x " + std::to_string(shown.xMin) + ".." +
+                                      std::to_string(shown.xMax) + ", y " +
+                                      std::to_string(shown.yMin) + ".." + std::to_string(shown.yMax);
+            for (const auto* axis : {&xs, &ys}) {
+                for (std::size_t i = 0; i < axis->size(); ++i)
+                    for (std::size_t j = i + 1; j < axis->size(); ++j)
+                        EXPECT_NE((*axis)[i].text, (*axis)[j].text) << where;
+            }
+            std::vector<mpAxisLabel> all = xs;
+            all.insert(all.end(), ys.begin(), ys.end());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                EXPECT_TRUE(wxRect(size).Contains(all[i].rect)) << all[i].text << " at " << where;
+                for (std::size_t j = i + 1; j < all.size(); ++j)
+                    EXPECT_FALSE(all[i].rect.Intersects(all[j].rect))
+                        << "\"" << all[i].text << "\" and \"" << all[j].text << "\" at " << where;
+            }
+            // Where a whole label step is in view, the axis labels it.
+            if (shown.xMax - shown.xMin >= 2 && size.x >= 800)
+                EXPECT_FALSE(xs.empty()) << where;
+            if (shown.yMax - shown.yMin >= 4 && size.y >= 400)
+                EXPECT_FALSE(ys.empty()) << where;
+        }
+    }
 }
 
 // The trace draws a straight horizontal or vertical stretch as one segment;
