@@ -8,11 +8,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
 // Points beyond the window by more than this are clipped away.
 constexpr double kClipMargin = 2.0;
+// Pixels a line may reach beyond its end points (its width, smoothing).
+constexpr int kStrokeMargin = 2;
+// More changed stretches than this are taken as one.
+constexpr std::size_t kMostStretches = 8;
+// The trace is stroked as polylines of this many segments, each starting at
+// a multiple of it. The smoothing of a polyline's pixels depends on all of
+// its points, so a written point changes pixels all along the polylines it
+// is in, and no further.
+constexpr std::size_t kPolylinePoints = 32;
 
 wxPoint ToPixel(double x, double y)
 {
@@ -21,8 +31,12 @@ wxPoint ToPixel(double x, double y)
 
 } // namespace
 
-mpFXYVector::mpFXYVector(const wxString& name, int flags) : mpLayer(name), m_flags(flags)
+mpFXYVector::mpFXYVector(const wxString& name, int flags)
+    : mpLayer(name), m_flags(flags), m_pen(*wxBLACK, 1)
 {
+    // Square ends reach half the pen's width past a point: where one
+    // polyline ends and the next begins, both cover the point in full.
+    m_pen.SetCap(wxCAP_PROJECTING);
 }
 
 void mpFXYVector::SetData(const std::vector<double>& xs, const std::vector<double>& ys)
@@ -33,7 +47,9 @@ void mpFXYVector::SetData(const std::vector<double>& xs, const std::vector<doubl
     }
     m_xs = xs;
     m_ys = ys;
+    m_changed.clear();
     UpdateExtents();
+    Changed();
 }
 
 void mpFXYVector::UpdateExtents()
@@ -48,9 +64,52 @@ void mpFXYVector::UpdateExtents()
     m_maxY = *maxY + 0.5;
 }
 
+void mpFXYVector::NoteChange(std::size_t k, double x)
+{
+    // The lines to both neighbours move with the point, and so may every
+    // pixel of the polylines that hold them.
+    const std::size_t first = k == 0 ? 0 : (k - 1) / kPolylinePoints * kPolylinePoints;
+    const std::size_t last = std::min(m_xs.size() - 1, (k / kPolylinePoints + 1) * kPolylinePoints);
+    double from = x, to = x;
+    for (std::size_t n = first; n <= last; ++n) {
+        from = std::min(from, m_xs[n]);
+        to = std::max(to, m_xs[n]);
+    }
+    if (!m_changed.empty() && from <= m_changed.back().to && to >= m_changed.back().from) {
+        m_changed.back().from = std::min(m_changed.back().from, from);
+        m_changed.back().to = std::max(m_changed.back().to, to);
+        return;
+    }
+    if (m_changed.size() == kMostStretches) {
+        for (const Stretch& stretch : m_changed) {
+            from = std::min(from, stretch.from);
+            to = std::max(to, stretch.to);
+        }
+        m_changed.clear();
+    }
+    m_changed.push_back({from, to});
+}
+
+void mpFXYVector::TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas)
+{
+    if (areas != nullptr) {
+        const wxRect window(0, 0, view.GetWidth(), view.GetHeight());
+        for (const Stretch& stretch : m_changed) {
+            const double left = std::floor(view.PixelX(stretch.from)) - kStrokeMargin;
+            const double right = std::ceil(view.PixelX(stretch.to)) + kStrokeMargin;
+            if (right < 0 || left > window.GetRight())
+                continue;
+            const int x0 = static_cast<int>(std::max(left, 0.0));
+            const int x1 = static_cast<int>(std::min<double>(right, window.GetRight()));
+            areas->push_back(wxRect(x0, 0, x1 - x0 + 1, window.height));
+        }
+    }
+    m_changed.clear();
+}
+
 void mpFXYVector::Plot(wxDC& dc, const mpViewport& view)
 {
-    dc.SetPen(*wxBLACK_PEN);
+    dc.SetPen(m_pen);
     if (m_continuous)
         PlotLines(dc, view);
     else
@@ -80,8 +139,8 @@ void mpFXYVector::ExtendRun(const wxPoint& point)
     m_run.push_back(point);
 }
 
-// Segments that lie inside the window are gathered into one polyline; a
-// segment that has to be cut ends the polyline and is drawn on its own.
+// Segments that lie inside the window are gathered into polylines; a
+// segment that has to be cut ends its polyline and is drawn on its own.
 void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
 {
     const double left = -kClipMargin, top = -kClipMargin;
@@ -105,6 +164,8 @@ void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
     double previousX = view.PixelX(m_xs[0]);
     double previousY = view.PixelY(m_ys[0]);
     for (std::size_t k = 1; k < m_xs.size(); ++k) {
+        if ((k - 1) % kPolylinePoints == 0)
+            flush();
         const double x = view.PixelX(m_xs[k]);
         const double y = view.PixelY(m_ys[k]);
         mpSegment s = {previousX, previousY, x, y};

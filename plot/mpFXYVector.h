@@ -7,6 +7,7 @@
 #include "mpTextExtents.h"
 
 #include <wx/gdicmn.h>
+#include <wx/pen.h>
 
 #include <cstddef>
 #include <vector>
@@ -21,13 +22,22 @@ public:
 
     // Joined, consecutive points are connected by straight lines; else each
     // point is drawn alone.
-    void SetContinuity(bool continuous) { m_continuous = continuous; }
+    void SetContinuity(bool continuous)
+    {
+        m_continuous = continuous;
+        Changed();
+    }
     bool GetContinuity() const { return m_continuous; }
 
     // Overwrites point k in place: no copy, the extents stay as they are
-    // until UpdateExtents, and nothing is repainted until the window is.
+    // until UpdateExtents, and nothing is repainted until the window is;
+    // then only the strip of the window that the point and the lines to
+    // its neighbours cover, before and after, is drawn again.
     void WritePoint(std::size_t k, double x, double y)
     {
+        if (m_xs[k] == x && m_ys[k] == y)
+            return;
+        NoteChange(k, x);
         m_xs[k] = x;
         m_ys[k] = y;
     }
@@ -46,8 +56,12 @@ public:
     void UpdateExtents() override;
 
     void Plot(wxDC& dc, const mpViewport& view) override;
+    void TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas) override;
 
 private:
+    // The stretch of X that a write at point k to x changes.
+    void NoteChange(std::size_t k, double x);
+
     void PlotLines(wxDC& dc, const mpViewport& view);
     void ExtendRun(const wxPoint& point);
     void PlotDots(wxDC& dc, const mpViewport& view);
@@ -58,7 +72,14 @@ private:
     double m_minX = -0.5, m_maxX = 0.5, m_minY = -0.5, m_maxY = 0.5;
     bool m_continuous = false;
     int m_flags;
+    wxPen m_pen;
     std::vector<wxPoint> m_run; // reused by every repaint
+    // Stretches of X changed since the window last asked, in the order
+    // written; a sweep makes one or two of them a tick.
+    struct Stretch {
+        double from, to;
+    };
+    std::vector<Stretch> m_changed;
     mpTextExtents m_nameExtent; // drawn with every repaint, in one font
 };
 

@@ -3,7 +3,10 @@
 #ifndef PLOT_MPLAYER_H
 #define PLOT_MPLAYER_H
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class wxDC;
 class mpViewport;
@@ -35,6 +38,15 @@ public:
     virtual bool DrawsFromViewOnly() const { return false; }
     // Goes up whenever a setting changes what the layer draws.
     unsigned long GetRevision() const { return m_revision; }
+
+    // For a layer whose data is written in place: adds the areas of the
+    // window that its writes since the last call changed (null: forgets
+    // them), so that only those are drawn again.
+    virtual void TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas)
+    {
+        (void)view;
+        (void)areas;
+    }
 
 protected:
     void Changed() { ++m_revision; }

@@ -156,6 +156,40 @@ void mpWindow::Render(wxDC& dc, const wxSize& size)
     }
 }
 
+mpWindow::Requested mpWindow::Current() const
+{
+    Requested now{m_view, m_zoomBand, {}};
+    for (const mpLayer* layer : m_layers)
+        now.revisions.push_back(layer->GetRevision());
+    return now;
+}
+
+std::vector<wxRect> mpWindow::TakeChangedAreas()
+{
+    std::vector<wxRect> areas;
+    const Requested now = Current();
+    const bool whole = !m_anyRequested || !(now == m_requested);
+    for (mpLayer* layer : m_layers)
+        layer->TakeChangedAreas(m_view, whole ? nullptr : &areas);
+    if (whole)
+        areas.assign(1, wxRect(0, 0, m_view.GetWidth(), m_view.GetHeight()));
+    m_requested = now;
+    m_anyRequested = true;
+    return areas;
+}
+
+void mpWindow::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (rect != nullptr) {
+        wxWindow::Refresh(eraseBackground, rect);
+        return;
+    }
+    // A tick asks for a repaint 50 times a second even when nothing came:
+    // then the X server gets nothing at all.
+    for (const wxRect& area : TakeChangedAreas())
+        wxWindow::Refresh(eraseBackground, &area);
+}
+
 void mpWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);

@@ -56,6 +56,14 @@ public:
     // a drawing area of the given size.
     void Render(wxDC& dc, const wxSize& size);
 
+    // Asks for a repaint of what changed since the last request: nothing
+    // when nothing did, the strips that written points cover when only
+    // they changed, else the whole window. With a rectangle, that one.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // The areas such a request invalidates now: empty, the strips, or the
+    // whole window. They count as asked for from then on.
+    std::vector<wxRect> TakeChangedAreas();
+
     static constexpr double kZoomFactor = 1.5;
 
 private:
@@ -79,6 +87,21 @@ private:
     double m_backgroundScale = 0.0;
     std::size_t m_backgroundLayers = 0;
     unsigned long m_backgroundRevision = 0;
+    // What the last repaint request covered: a change of any of it asks
+    // for the whole window.
+    struct Requested {
+        mpViewport view;
+        wxRect zoomBand;
+        std::vector<unsigned long> revisions;
+        bool operator==(const Requested& other) const
+        {
+            return view == other.view && zoomBand == other.zoomBand &&
+                   revisions == other.revisions;
+        }
+    };
+    Requested Current() const;
+    Requested m_requested;
+    bool m_anyRequested = false;
 };
 
 #endif // PLOT_MPWINDOW_H

@@ -173,13 +173,15 @@ TEST_F(PollCycle, SamplesLandAtTheWritePositionWithTheirTime)
     EXPECT_EQ(probe->Ys()[0], 512.0);
 }
 
-TEST_F(PollCycle, ATickWithNothingStillRepaintsAndChangesNothing)
+TEST_F(PollCycle, ATickThatCompletesNoSampleChangesNothingAndPaintsNothing)
 {
+    // What the port dialog uncovered as it closed is painted first.
+    TickAndCountRepaints();
     board->Send("v");
     ASSERT_TRUE(Waiting(1));
-    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(TickAndCountRepaints(), 0);
     EXPECT_EQ(probe->SampleIndex(), 0);
-    EXPECT_EQ(TickAndCountRepaints(), 1);
+    EXPECT_EQ(TickAndCountRepaints(), 0);
     EXPECT_EQ(probe->SampleIndex(), 0);
     // The pending low character survived the empty tick.
     board->Send("3");
@@ -291,13 +293,6 @@ protected:
              at = LogText().find(text, at + 1))
             ++count;
         return count;
-    }
-
-    // Lets the timer run a few more ticks.
-    void RunTicks(int ticks)
-    {
-        const int until = paints + ticks;
-        ASSERT_TRUE(WaitFor([&] { return paints >= until; }));
     }
 };
 

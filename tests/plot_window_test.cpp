@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -77,6 +78,89 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
     EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
 }
 
+// Repainting only what the window asks for after each tick of a sweep,
+// around the end of the trace and back to its start, leaves the picture a
+// full repaint gives.
+TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
+{
+    mpWindow* plot = probe->Plot();
+    const wxSize size = plot->GetClientSize();
+    auto render = [&](wxBitmap& bitmap) {
+        wxMemoryDC dc(bitmap);
+        plot->Render(dc, size);
+    };
+    wxBitmap screen(size), full(size);
+    plot->TakeChangedAreas();
+    render(screen);
+    long long n = 0;
+    std::size_t k = 0;
+    for (int tick = 0; tick < 9; ++tick) { // 144 samples a tick: past point 999
+        for (int i = 0; i < 144; ++i, ++n, k = (k + 1) % 1000) {
+            const double wave = 512 + 400 * std::sin(n * 0.3) + (n % 97 == 0 ? 300 : 0);
+            probe->Waves()->WritePoint(k, static_cast<float>(k * 0.01),
+                                       std::round(std::clamp(wave, 0.0, 1023.0)));
+        }
+        const std::vector<wxRect> areas = plot->TakeChangedAreas();
+        ASSERT_FALSE(areas.empty()) << tick;
+        int width = 0;
+        for (const wxRect& area : areas)
+            width += area.width;
+        EXPECT_LT(width, size.x / 3) << "tick " << tick << ": only strips";
+        render(full);
+        wxMemoryDC to(screen);
+        wxMemoryDC from(full);
+        for (const wxRect& area : areas)
+            to.Blit(area.GetPosition(), area.GetSize(), &from, area.GetPosition());
+    }
+    render(full);
+    const wxImage shown = screen.ConvertToImage();
+    const wxImage expected = full.ConvertToImage();
+    int differing = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            differing += shown.GetRed(x, y) != expected.GetRed(x, y) ||
+                         shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+                         shown.GetBlue(x, y) != expected.GetBlue(x, y);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(plot->TakeChangedAreas().empty()) << "nothing new, nothing to paint";
+    // A change of a layer's settings asks for the whole window.
+    probe->Waves()->SetContinuity(false);
+    EXPECT_EQ(plot->TakeChangedAreas(), std::vector<wxRect>{wxRect(size)});
+}
+
+TEST_F(FrameFixture, IdleTicksPaintNothingAndAnExposureRepaints)
+{
+    mpWindow* plot = probe->Plot();
+    int paints = 0, ticks = 0;
+    plot->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    Frame()->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+        ++ticks;
+        event.Skip();
+    });
+    // What showing the window asked for is painted first.
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 5; }));
+    plot->Update();
+    RunEventsOnce();
+    const int before = paints;
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 30; }));
+    RunEventsOnce();
+    EXPECT_EQ(paints, before) << "25 ticks with nothing new";
+
+    // Another window over the plot and away again: what it covered is
+    // painted again.
+    const wxPoint at = plot->GetScreenPosition() + wxPoint(100, 50);
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", at, wxSize(200, 150));
+    cover->Show();
+    ASSERT_TRUE(WaitFor([&] { return cover->IsShownOnScreen(); }));
+    RunEventsOnce();
+    const int covered = paints;
+    cover->Destroy();
+    EXPECT_TRUE(WaitFor([&] { return paints > covered; }, std::chrono::seconds(5)));
+}
+
 // Every label the two axes draw, for the view, in a window of that size.
 std::vector<mpAxisLabel> AxisLabels(mpScale& axis, const mpViewport& view)
 {
@@ -126,10 +210,12 @@ TEST(PlotAxes, LabelsReadApartAndNeverOverlapAtAnyZoomPanOrSize)
                         << "\"" << all[i].text << "\" and \"" << all[j].text << "\" at " << where;
             }
             // Where a whole label step is in view, the axis labels it.
-            if (shown.xMax - shown.xMin >= 2 && size.x >= 800)
+            if (shown.xMax - shown.xMin >= 2 && size.x >= 800) {
                 EXPECT_FALSE(xs.empty()) << where;
-            if (shown.yMax - shown.yMin >= 4 && size.y >= 400)
+            }
+            if (shown.yMax - shown.yMin >= 4 && size.y >= 400) {
                 EXPECT_FALSE(ys.empty()) << where;
+            }
         }
     }
 }
@@ -166,7 +252,9 @@ TEST(PlotTrace, StraightStretchesLookAsWithEveryPointJoined)
         for (std::size_t k = 0; k < xs.size(); ++k)
             points.emplace_back(static_cast<int>(std::lround(view.PixelX(xs[k]))),
                                 static_cast<int>(std::lround(view.PixelY(ys[k]))));
-        dc.SetPen(*wxBLACK_PEN);
+        wxPen pen(*wxBLACK, 1);
+        pen.SetCap(wxCAP_PROJECTING); // the trace's own pen
+        dc.SetPen(pen);
         dc.DrawLines(static_cast<int>(points.size()), points.data());
     });
     for (int y = 0; y < 101; ++y)

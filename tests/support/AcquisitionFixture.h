@@ -31,6 +31,10 @@ protected:
             ++paints;
             event.Skip();
         });
+        Frame()->Bind(wxEVT_TIMER, [this](wxTimerEvent& event) {
+            ++ticks;
+            event.Skip();
+        });
     }
 
     void TearDown() override
@@ -63,19 +67,28 @@ protected:
     // The timer is stopped, so that only the test's ticks run.
     void TakeOverTicks() { probe->Timer()->Stop(); }
 
-    // One tick, and the repaints it brought.
+    // One tick, and the repaints it brought: what it asked for is painted
+    // at once.
     int TickAndCountRepaints()
     {
         paints = 0;
         probe->Tick();
-        WaitFor([&] { return paints > 0; }, std::chrono::seconds(3));
+        probe->Plot()->Update();
         for (int i = 0; i < 5; ++i)
             RunEventsOnce();
         return paints;
     }
 
+    // Lets the timer run so many more ticks.
+    void RunTicks(int count)
+    {
+        const int until = ticks + count;
+        ASSERT_TRUE(WaitFor([&] { return ticks >= until; }));
+    }
+
     std::unique_ptr<PtyPair> board;
     int paints = 0;
+    int ticks = 0; // the timer's, and the test's own
 };
 
 #endif // TESTS_SUPPORT_ACQUISITIONFIXTURE_H
