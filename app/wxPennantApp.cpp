@@ -2,6 +2,7 @@
 
 #include "wxPennantMain.h"
 
+#include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 
@@ -27,6 +28,12 @@ bool wxPennantApp::Initialize(int& argc, wxChar** argv)
 
 bool wxPennantApp::OnInit()
 {
+    // Every tick, 50 a second before a port is open, is followed by idle
+    // time, and the toolkit would then send every window an idle event and
+    // every menu item an update event. Nothing here handles either: no
+    // item is ever disabled, checked or relabelled.
+    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+    wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
     wxPennantFrame* frame = new wxPennantFrame(nullptr, _("wxPennant"));
     frame->Show(true);
     return true;

@@ -173,6 +173,11 @@ std::vector<wxRect> mpWindow::TakeChangedAreas()
         layer->TakeChangedAreas(m_view, whole ? nullptr : &areas);
     if (whole)
         areas.assign(1, wxRect(0, 0, m_view.GetWidth(), m_view.GetHeight()));
+    // One rectangle: a repaint of a region of several comes out with other
+    // shades of smoothing than the same pixels painted whole.
+    for (std::size_t i = 1; i < areas.size(); ++i)
+        areas[0].Union(areas[i]);
+    areas.resize(std::min<std::size_t>(areas.size(), 1));
     m_requested = now;
     m_anyRequested = true;
     return areas;

@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,132 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
     EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
 }
 
+int DifferingPixels(const wxImage& one, const wxImage& other)
+{
+    int differing = 0;
+    for (int y = 0; y < one.GetHeight(); ++y)
+        for (int x = 0; x < one.GetWidth(); ++x)
+            differing += one.GetRed(x, y) != other.GetRed(x, y) ||
+                         one.GetGreen(x, y) != other.GetGreen(x, y) ||
+                         one.GetBlue(x, y) != other.GetBlue(x, y);
+    return differing;
+}
+
+// Writes the next samples of a sweep into the trace, as ticks do.
+class Sweep {
+public:
+    explicit Sweep(mpFXYVector* trace) : m_trace(trace) {}
+    void Tick(int samples)
+    {
+        for (int i = 0; i < samples; ++i, ++m_n, m_k = (m_k + 1) % 1000) {
+            const double wave = 512 + 400 * std::sin(m_n * 0.3) + (m_n % 97 == 0 ? 300 : 0);
+            m_trace->WritePoint(m_k, static_cast<float>(m_k * 0.01),
+                                std::round(std::clamp(wave, 0.0, 1023.0)));
+        }
+    }
+
+private:
+    mpFXYVector* m_trace;
+    long long m_n = 0;
+    std::size_t m_k = 0;
+};
+
+// What the X server shows of a window, asked of it on a connection of the
+// test's own: the pixels as the server holds them.
+class ServerPicture {
+public:
+    using Pixels = std::vector<unsigned long>;
+
+    ServerPicture() : m_display(XOpenDisplay(nullptr)) {}
+    ~ServerPicture()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    ServerPicture(const ServerPicture&) = delete;
+    ServerPicture& operator=(const ServerPicture&) = delete;
+
+    Pixels Of(wxWindow* window) const
+    {
+        const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
+        const wxSize size = window->GetClientSize();
+        Pixels pixels;
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), at.x, at.y,
+                                  static_cast<unsigned>(size.x), static_cast<unsigned>(size.y),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return pixels;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+                pixels.push_back(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return pixels;
+    }
+
+private:
+    Display* m_display;
+};
+
+// On the screen, through the toolkit's own painting: the ticks' partial
+// repaints leave what a full repaint of the window shows.
+TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
+{
+    mpWindow* plot = probe->Plot();
+    probe->Timer()->Stop();
+    const wxRect whole(plot->GetClientSize());
+    int paints = 0;
+    plot->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    auto refreshAndWait = [&](const wxRect* area) {
+        const int before = paints;
+        plot->Refresh(true, area);
+        EXPECT_TRUE(WaitFor([&] { return paints > before; }, std::chrono::seconds(3)));
+    };
+    // The server's picture, once it differs from the one before (or the
+    // deadline passed): paints reach the server a little after they ran.
+    ServerPicture server;
+    auto changedFrom = [&](const ServerPicture::Pixels& before, std::chrono::milliseconds deadline) {
+        ServerPicture::Pixels now;
+        WaitFor(
+            [&] {
+                now = server.Of(plot);
+                return now != before;
+            },
+            deadline);
+        return now;
+    };
+    refreshAndWait(&whole);
+    ServerPicture::Pixels partial = changedFrom({}, std::chrono::seconds(3));
+    Sweep sweep(probe->Waves());
+    for (int tick = 0; tick < 9; ++tick) {
+        sweep.Tick(144);
+        refreshAndWait(nullptr);
+        partial = changedFrom(partial, std::chrono::seconds(3));
+    }
+    // A full repaint of the same state changes nothing: what it would
+    // change shows within the deadline.
+    refreshAndWait(&whole);
+    const ServerPicture::Pixels full = changedFrom(partial, std::chrono::seconds(2));
+    ASSERT_EQ(full.size(), static_cast<std::size_t>(whole.width) * whole.height);
+    // Where a line crosses the edge of a painted strip, the renderer may
+    // smooth a pixel one shade (of 255) apart from a paint of the whole.
+    int apart = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            const int one = static_cast<int>((full[i] >> shift) & 0xFF);
+            const int other = static_cast<int>((partial[i] >> shift) & 0xFF);
+            apart = std::max(apart, std::abs(one - other));
+        }
+    }
+    EXPECT_LE(apart, 1);
+    // The picture is there: white mostly, and the trace and the axes.
+    const auto background = std::count(full.begin(), full.end(), full[whole.width / 2]);
+    EXPECT_GT(background, static_cast<long>(full.size() / 2));
+    EXPECT_LT(background, static_cast<long>(full.size()) - 1000);
+}
+
 // Repainting only what the window asks for after each tick of a sweep,
 // around the end of the trace and back to its start, leaves the picture a
 // full repaint gives.
@@ -92,20 +219,15 @@ TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
     wxBitmap screen(size), full(size);
     plot->TakeChangedAreas();
     render(screen);
-    long long n = 0;
-    std::size_t k = 0;
+    Sweep sweep(probe->Waves());
     for (int tick = 0; tick < 9; ++tick) { // 144 samples a tick: past point 999
-        for (int i = 0; i < 144; ++i, ++n, k = (k + 1) % 1000) {
-            const double wave = 512 + 400 * std::sin(n * 0.3) + (n % 97 == 0 ? 300 : 0);
-            probe->Waves()->WritePoint(k, static_cast<float>(k * 0.01),
-                                       std::round(std::clamp(wave, 0.0, 1023.0)));
-        }
+        sweep.Tick(144);
         const std::vector<wxRect> areas = plot->TakeChangedAreas();
-        ASSERT_FALSE(areas.empty()) << tick;
-        int width = 0;
-        for (const wxRect& area : areas)
-            width += area.width;
-        EXPECT_LT(width, size.x / 3) << "tick " << tick << ": only strips";
+        ASSERT_EQ(areas.size(), 1u) << tick;
+        // The tick that wraps from the end of the trace to its start spans
+        // the window; every other one is a strip.
+        if (tick != 6)
+            EXPECT_LT(areas[0].width, size.x / 3) << "tick " << tick << ": only a strip";
         render(full);
         wxMemoryDC to(screen);
         wxMemoryDC from(full);
@@ -113,15 +235,7 @@ TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
             to.Blit(area.GetPosition(), area.GetSize(), &from, area.GetPosition());
     }
     render(full);
-    const wxImage shown = screen.ConvertToImage();
-    const wxImage expected = full.ConvertToImage();
-    int differing = 0;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-            differing += shown.GetRed(x, y) != expected.GetRed(x, y) ||
-                         shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
-                         shown.GetBlue(x, y) != expected.GetBlue(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DifferingPixels(screen.ConvertToImage(), full.ConvertToImage()), 0);
     EXPECT_TRUE(plot->TakeChangedAreas().empty()) << "nothing new, nothing to paint";
     // A change of a layer's settings asks for the whole window.
     probe->Waves()->SetContinuity(false);
