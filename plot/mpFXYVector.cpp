@@ -159,13 +159,30 @@ void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
     m_run.reserve(m_xs.size());
     if (m_xs.empty())
         return;
+    // A repaint of a strip skips the polylines that lie wholly outside it.
+    wxRect painted;
+    dc.GetClippingBox(painted);
+    auto outsidePainted = [&](std::size_t first, std::size_t last) {
+        const auto [lowest, highest] =
+            std::minmax_element(m_xs.begin() + first, m_xs.begin() + last + 1);
+        return view.PixelX(*highest) + kStrokeMargin < painted.GetLeft() ||
+               view.PixelX(*lowest) - kStrokeMargin > painted.GetRight();
+    };
     // Each point is mapped to pixels once, as the end of one segment and
     // the start of the next.
     double previousX = view.PixelX(m_xs[0]);
     double previousY = view.PixelY(m_ys[0]);
     for (std::size_t k = 1; k < m_xs.size(); ++k) {
-        if ((k - 1) % kPolylinePoints == 0)
+        if ((k - 1) % kPolylinePoints == 0) {
             flush();
+            const std::size_t last = std::min(k - 1 + kPolylinePoints, m_xs.size() - 1);
+            if (outsidePainted(k - 1, last)) {
+                k = last;
+                previousX = view.PixelX(m_xs[k]);
+                previousY = view.PixelY(m_ys[k]);
+                continue;
+            }
+        }
         const double x = view.PixelX(m_xs[k]);
         const double y = view.PixelY(m_ys[k]);
         mpSegment s = {previousX, previousY, x, y};
