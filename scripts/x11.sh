@@ -44,13 +44,29 @@ pennant_window() {
     pennant_wait_window '^wxPennant$'
 }
 
-# Comm > Comm and OK, by the menu's mnemonics (Comm3 is preselected). The
-# pause lets the menu come up before its item's key.
+# Opens a menu of the window by its mnemonic (alt+the key) and chooses an
+# item by its key once the menu is shown: the menu is one more shown window
+# of the program's. Where that cannot be told, a pause stands in for it.
+pennant_menu() {
+    local window="$1" menu="$2" item="$3" pid shown
+    xdotool windowfocus --sync "$window"
+    pid="$(xdotool getwindowpid "$window" 2>/dev/null)" || pid=""
+    [ -n "$pid" ] && shown="$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)"
+    xdotool key "alt+$menu"
+    if [ -n "$pid" ]; then
+        for _ in $(seq 100); do
+            [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt "$shown" ] && break
+            sleep 0.05
+        done
+    else
+        sleep 0.5
+    fi
+    xdotool key "$item"
+}
+
+# Comm > Comm and OK, by the menu's mnemonics (Comm3 is preselected).
 pennant_choose_comm() {
-    xdotool windowfocus --sync "$1"
-    xdotool key alt+c
-    sleep 0.5
-    xdotool key c
+    pennant_menu "$1" c c
     xdotool windowfocus --sync "$(pennant_wait_window '^Please select a Comm Portr value$')"
     xdotool key Return
 }
@@ -72,10 +88,7 @@ pennant_record_from_board() {
 # until the file exists.
 pennant_save_as() {
     local window="$1" file="$2" typed="${3:-$2}"
-    xdotool windowfocus --sync "$window"
-    xdotool key alt+f
-    sleep 0.5
-    xdotool key s
+    pennant_menu "$window" f s
     xdotool windowfocus --sync "$(pennant_wait_window '^Save waveform file$')"
     # Typed, and a moment later confirmed: a Return that comes with the
     # text goes to the name field's completion instead.

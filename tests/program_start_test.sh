@@ -19,10 +19,7 @@ fi
 
 # File > Quit, through the menu by its mnemonics (Alt+F4 is Comm > Stop's
 # accelerator as well as Quit's).
-xdotool windowfocus --sync "$window"
-xdotool key alt+f
-sleep 0.5
-xdotool key q
+pennant_menu "$window" f q
 for _ in $(seq 100); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
