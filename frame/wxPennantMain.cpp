@@ -31,7 +31,9 @@ constexpr int kStartupPollMs = 20;
 constexpr int kAcquirePollMs = 300;
 constexpr int kBaud = 9600;
 constexpr int kPortChoices = 15;
+#ifdef __WXGTK__
 constexpr int kLogPaneLines = 6;
+#endif
 // One poll asks for one byte less than the buffer holds.
 constexpr int kPollBytes = 4095;
 // The board's rate on a 9600-baud link, for telling sample counts in time.
@@ -84,10 +86,12 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
     m_logText = new wxTextCtrl(this, wxID_ANY, "This is Data log window.\n", wxPoint(0, 250),
                                wxDefaultSize, wxTE_MULTILINE, wxDefaultValidator, "text");
     m_logText->SetBackgroundColour(wxColour("wheat"));
+#ifdef __WXGTK__
     // GTK gives a multi-line control a best height of about one line, too
     // little for its scroll bar (GTK complains on every redraw) and for the
-    // lines a user wants to see.
+    // lines a user wants to see. Elsewhere the toolkit's own height stands.
     m_logText->SetMinSize(wxSize(-1, kLogPaneLines * m_logText->GetCharHeight()));
+#endif
     // Every log message of the process now lands in the pane as a line.
     m_oldLog = wxLog::SetActiveTarget(new wxLogTextCtrl(m_logText));
 
@@ -101,7 +105,8 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
     sizer->Add(m_plot, 1, wxEXPAND | wxALL, 0);
     sizer->Add(m_panel, 0, wxEXPAND, 0);
     sizer->Add(m_logText, 0, wxEXPAND, 0);
-    SetMinSize(wxSize(800, 600));
+    // In pixels at 100 % display scaling: as large on a scaled display.
+    SetMinSize(FromDIP(wxSize(800, 600)));
     SetSizer(sizer);
     Centre(wxBOTH);
 

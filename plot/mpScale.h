@@ -7,6 +7,7 @@
 #include "mpLayer.h"
 #include "mpTicks.h"
 
+#include <wx/dc.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -43,13 +44,16 @@ public:
     bool DrawsFromViewOnly() const override { return true; }
 
 protected:
-    // Ticks 4 pixels long, pointing into the plot.
-    static constexpr int kTickLength = 4;
+    // Ticks 4 pixels long at 100 % display scaling, pointing into the plot.
+    static int TickLength(const wxDC& dc) { return dc.FromDIP(4); }
 
     // The strip along the bottom edge that the X axis's labels stand in,
-    // above the axis line and its ticks, for a font of this line height:
-    // the Y axis keeps out of it.
-    static int BottomLabelBand(int lineHeight) { return 1 + kTickLength + 1 + lineHeight; }
+    // above the axis line and its ticks, in the DC's font: the Y axis keeps
+    // out of it.
+    static int BottomLabelBand(const wxDC& dc)
+    {
+        return 1 + TickLength(dc) + 1 + dc.GetCharHeight();
+    }
 
     void PrepareDC(wxDC& dc) const;
 

@@ -46,12 +46,12 @@ void mpScaleX::Plot(wxDC& dc, const mpViewport& view)
     const int axis = view.GetHeight() - 1;
     dc.DrawLine(0, axis, right + 1, axis);
     if (m_ticks)
-        ForEachTickIn(dc, view, [&](double, int x) { dc.DrawLine(x, axis, x, axis - kTickLength); });
+        ForEachTickIn(dc, view, [&](double, int x) { dc.DrawLine(x, axis, x, axis - TickLength(dc)); });
     for (const mpAxisLabel& label : Labels(dc, view))
         dc.DrawText(label.text, label.rect.GetPosition());
     if (!GetName().empty()) {
         const wxSize extent = dc.GetTextExtent(GetName());
-        dc.DrawText(GetName(), right - extent.x - 4, axis - kTickLength - 2 * extent.y - 2);
+        dc.DrawText(GetName(), right - extent.x - 4, axis - TickLength(dc) - 2 * extent.y - 2);
     }
 }
 
@@ -66,8 +66,7 @@ std::vector<mpAxisLabel> mpScaleX::Labels(wxDC& dc, const mpViewport& view)
         // Kept inside the window, so the labels at both ends stay readable;
         // one that would then touch its neighbour is left out.
         const int left = std::clamp(x - extent.x / 2, 0, std::max(right - extent.x, 0));
-        const wxRect rect(left, view.GetHeight() - BottomLabelBand(dc.GetCharHeight()), extent.x,
-                          extent.y);
+        const wxRect rect(left, view.GetHeight() - BottomLabelBand(dc), extent.x, extent.y);
         if (!labels.empty() && labels.back().rect.GetRight() + kLabelGap >= rect.GetLeft())
             return;
         labels.push_back({text, rect});

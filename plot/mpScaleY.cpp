@@ -37,13 +37,13 @@ void mpScaleY::Plot(wxDC& dc, const mpViewport& view)
     dc.DrawLine(kAxisColumn, 0, kAxisColumn, bottom + 1);
     if (m_ticks) {
         ForEachTickIn(dc, view, [&](double, int y) {
-            dc.DrawLine(kAxisColumn, y, kAxisColumn + kTickLength, y);
+            dc.DrawLine(kAxisColumn, y, kAxisColumn + TickLength(dc), y);
         });
     }
     for (const mpAxisLabel& label : Labels(dc, view))
         dc.DrawText(label.text, label.rect.GetPosition());
     if (!GetName().empty())
-        dc.DrawText(GetName(), kAxisColumn + kTickLength + 2, 2);
+        dc.DrawText(GetName(), kAxisColumn + TickLength(dc) + 2, 2);
 }
 
 std::vector<mpAxisLabel> mpScaleY::Labels(wxDC& dc, const mpViewport& view)
@@ -51,7 +51,7 @@ std::vector<mpAxisLabel> mpScaleY::Labels(wxDC& dc, const mpViewport& view)
     PrepareDC(dc);
     const int lineHeight = dc.GetCharHeight();
     // Above the strip where the X axis has its labels.
-    const int lowest = view.GetHeight() - BottomLabelBand(lineHeight);
+    const int lowest = view.GetHeight() - BottomLabelBand(dc);
     std::vector<mpAxisLabel> labels;
     ForEachTickIn(dc, view, [&](double value, int y) {
         const int top = y - lineHeight / 2;
@@ -59,7 +59,8 @@ std::vector<mpAxisLabel> mpScaleY::Labels(wxDC& dc, const mpViewport& view)
             return;
         const wxString text = FormatLabel(value);
         const wxSize extent = dc.GetTextExtent(text);
-        labels.push_back({text, wxRect(kAxisColumn + kTickLength + 2, top, extent.x, lineHeight)});
+        labels.push_back(
+            {text, wxRect(kAxisColumn + TickLength(dc) + 2, top, extent.x, lineHeight)});
     });
     return labels;
 }

@@ -13,7 +13,7 @@ mpWindow::mpWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
                    long flags)
     : wxWindow(parent, id, pos, size, flags, "mathplot")
 {
-    SetMinSize(wxSize(128, 128));
+    SetMinSize(FromDIP(wxSize(128, 128)));
     SetBackgroundColour(*wxWHITE);
     // Every layer sets its own font and colours. Given here, the paint DC
     // does not look the toolkit's theme up on every repaint for defaults

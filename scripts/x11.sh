@@ -22,13 +22,15 @@ pennant_under_own_xvfb() {
     fi
 }
 
-# Prints the id of the first shown window whose title matches the pattern,
-# once there is one (within PENNANT_WINDOW_SECONDS, 10 by default); fails
-# when there never is.
+# Prints the id of the first shown window whose title matches the pattern
+# (of the process given, when one is: a window of an earlier program may
+# still be going away), once there is one (within PENNANT_WINDOW_SECONDS,
+# 10 by default); fails when there never is.
 pennant_wait_window() {
-    local window=""
+    local window="" owner=()
+    [ -n "${2:-}" ] && owner=(--pid "$2")
     for _ in $(seq $((${PENNANT_WINDOW_SECONDS:-10} * 10))); do
-        window="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" || true
+        window="$(xdotool search --onlyvisible "${owner[@]}" --name "$1" 2>/dev/null | head -n1)" || true
         if [ -n "$window" ]; then
             echo "$window"
             return 0
@@ -39,9 +41,9 @@ pennant_wait_window() {
     return 1
 }
 
-# The program's main window.
+# The program's main window; of the process given, when one is.
 pennant_window() {
-    pennant_wait_window '^wxPennant$'
+    pennant_wait_window '^wxPennant$' "${1:-}"
 }
 
 # Opens a menu of the window by its mnemonic (alt+the key) and chooses an

@@ -226,8 +226,9 @@ TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
         ASSERT_EQ(areas.size(), 1u) << tick;
         // The tick that wraps from the end of the trace to its start spans
         // the window; every other one is a strip.
-        if (tick != 6)
+        if (tick != 6) {
             EXPECT_LT(areas[0].width, size.x / 3) << "tick " << tick << ": only a strip";
+        }
         render(full);
         wxMemoryDC to(screen);
         wxMemoryDC from(full);

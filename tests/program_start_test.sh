@@ -6,11 +6,11 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 program="$1"
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; wait' EXIT
 env -u GDK_GL "$program" >/dev/null 2>&1 &
 app=$!
 
-window="$(pennant_window)"
+window="$(pennant_window "$app")"
 
 if grep -E '_dri\.so|libLLVM' "/proc/$app/maps"; then
     echo "an OpenGL driver is loaded"

@@ -14,7 +14,8 @@ program="$1"
 board="$2"
 ports="$3"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# Whatever this started ends, and its windows with it, before the next test.
+trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 
 "$board" --wave triangle --frequency 3 --speed 4 >"$work/board.out" 2>"$work/board.err" &
 export XDG_CONFIG_HOME="$work/config"
@@ -23,7 +24,7 @@ unset WXPENNANT_COM3
 "$program" >/dev/null 2>&1 &
 app=$!
 
-pennant_record_from_board "$(pennant_window)" "$work/rec.pcm"
+pennant_record_from_board "$(pennant_window "$app")" "$work/rec.pcm"
 
 # Kill it mid-stream, once a good number of samples are in the file.
 for _ in $(seq 200); do

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The release packages as a user gets them: lintian finds no error in the
+# Debian package (its warnings are printed), the package installs, its
+# /usr/bin/wxpennant shows its window, and it removes again; the Windows
+# archive holds the program, the README and the licences, and its program
+# is the one the wine tests ran.
+# Arguments: the dist folder, the wxpennant.exe that was tested (none when
+# the Windows build is left out). Installs what it needs.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+. "$root/scripts/deps.sh"
+. "$root/scripts/x11.sh"
+# shellcheck disable=SC2086
+pennant_install $PENNANT_PACKAGE_TEST_PACKAGES
+dist="$1"
+tested_exe="${2:-}"
+deb="$(ls "$dist"/wxpennant_*_amd64.deb)"
+
+echo "== lintian $deb"
+lintian --fail-on error --no-tag-display-limit "$deb"
+
+echo "== install, start, remove"
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "$deb" >/dev/null
+remove() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y wxpennant >/dev/null; }
+trap remove EXIT
+for file in /usr/bin/wxpennant /usr/bin/pennant-board /usr/bin/pennant-ports \
+    /usr/share/applications/wxpennant.desktop /usr/share/icons/hicolor/scalable/apps/wxpennant.svg \
+    /usr/share/doc/wxpennant/README.md /usr/share/doc/wxpennant/LICENSE \
+    /usr/share/doc/wxpennant/copyright; do
+    [ -e "$file" ] || { echo "the package did not install $file"; exit 1; }
+done
+pennant_with_display bash -c '
+    . "$1/scripts/x11.sh"
+    /usr/bin/wxpennant >/dev/null 2>&1 &
+    app=$!
+    pennant_window "$app" >/dev/null
+    kill "$app"
+    echo "/usr/bin/wxpennant showed its window"' _ "$root"
+remove
+trap - EXIT
+dpkg-query -W -f='${Status}' wxpennant 2>/dev/null | grep -q "ok installed" &&
+    { echo "the package is still installed"; exit 1; }
+
+[ -n "$tested_exe" ] || exit 0
+echo "== Windows archive"
+zip="$(ls "$dist"/wxpennant-*-windows-x86_64.zip)"
+listing="$(unzip -Z1 "$zip")"
+for entry in wxpennant.exe README.txt LICENSE.txt licences/wxWidgets.txt \
+    licences/mingw-w64-runtime.txt licences/gcc-runtime.txt; do
+    grep -q "/$entry\$" <<<"$listing" || { echo "$zip holds no $entry"; exit 1; }
+done
+in_zip="$(unzip -p "$zip" '*/wxpennant.exe' | sha256sum)"
+[ "$in_zip" = "$(sha256sum <"$tested_exe")" ] ||
+    { echo "the archive's wxpennant.exe is not the one that was tested"; exit 1; }
+echo "ok: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $(basename "$zip") ($(du -k "$zip" | cut -f1) KiB)"
