@@ -19,16 +19,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "wxPennant")
 set(CPACK_PACKAGE_CONTACT "wxPennant developers <developers@wxpennant.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "oscilloscope for a Launchpad board's serial ADC stream")
+# The lines after the summary; CPack indents them as the control file
+# wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "oscilloscope for a Launchpad board's serial ADC stream
- wxPennant opens the serial port of a Launchpad microcontroller board at
- 9600 baud, starts the board, decodes the 10-bit ADC samples it streams and
- sweeps the latest 1000 of them across a zoomable plot like a scope. On
- request it records every sample into a raw 16-bit PCM file.
- .
- The package also holds pennant-board, a simulated board on a
- pseudo-terminal, and pennant-ports, which lists the serial devices and
- maps them to the program's Comm ports.")
+    "wxPennant opens the serial port of a Launchpad microcontroller board at
+9600 baud, starts the board, decodes the 10-bit ADC samples it streams and
+sweeps the latest 1000 of them across a zoomable plot like a scope. On
+request it records every sample into a raw 16-bit PCM file.
+.
+The package also holds pennant-board, a simulated board on a
+pseudo-terminal, and pennant-ports, which lists the serial devices and
+maps them to the program's Comm ports.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -14,10 +14,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 pennant_install $PENNANT_PACKAGE_TEST_PACKAGES
 dist="$1"
 tested_exe="${2:-}"
-deb="$(ls "$dist"/wxpennant_*_amd64.deb)"
+# A path with a slash in front, which apt-get takes as a file.
+deb="$(cd "$dist" && pwd)/$(cd "$dist" && ls wxpennant_*_amd64.deb)"
 
 echo "== lintian $deb"
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 echo "== install, start, remove"
 sudo=()
