@@ -2,6 +2,7 @@
 // way the program does.
 #include "BoardProcess.h"
 #include "DeviceQueue.h"
+#include "PcmSample.h"
 #include "SampleDecoder.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,6 +104,103 @@ TEST(BoardProcess, EndsOnSigtermWhileNobodyTakesWhatItSends)
         EXPECT_TRUE(board.EndWith(signal)) << signal;
         EXPECT_GT(board.SentSamples(), 0) << signal;
     }
+}
+
+std::string WriteTemporary(const std::vector<unsigned char>& bytes)
+{
+    char name[] = "/tmp/pennant-board-play-XXXXXX";
+    const int fd = mkstemp(name);
+    (void)!write(fd, bytes.data(), bytes.size());
+    close(fd);
+    return name;
+}
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<int> Decoded(const std::vector<unsigned char>& wire)
+{
+    SampleDecoderState decoder;
+    return DecodeSamples(decoder, wire.data(), wire.size());
+}
+
+TEST(BoardPlaying, ARecordingIsSentSampleForSampleOnceOnEachStart)
+{
+    std::vector<int> samples;
+    for (int i = 0; i < 300; ++i)
+        samples.push_back((i * 37) % 1024);
+    const std::string file = WriteTemporary(PcmFileBytes(samples));
+    BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--fast"});
+    ASSERT_FALSE(board.DevicePath().empty()) << board.Errors();
+    for (int start = 0; start < 2; ++start) {
+        Port port(board.DevicePath());
+        port.Start();
+        EXPECT_EQ(Decoded(port.Read(600)), samples) << "start " << start;
+        EXPECT_FALSE(Eventually([&] { return BytesQueuedAt(board.DevicePath()) > 0; }, 300ms))
+            << "played once";
+    }
+    std::remove(file.c_str());
+}
+
+TEST(BoardPlaying, LoopPlaysTheRecordingAgainAndAgain)
+{
+    const std::vector<int> samples = {0, 511, 512, 1023, 700};
+    const std::string file = WriteTemporary(PcmFileBytes(samples));
+    BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--loop", "--fast"});
+    ASSERT_FALSE(board.DevicePath().empty()) << board.Errors();
+    Port port(board.DevicePath());
+    port.Start();
+    std::vector<int> got = Decoded(port.Read(30));
+    ASSERT_GE(got.size(), 15u);
+    for (std::size_t i = 0; i < 15; ++i)
+        EXPECT_EQ(got[i], samples[i % samples.size()]) << i;
+    std::remove(file.c_str());
+}
+
+// A real ECG: fifteen minutes of MIT-BIH record 100 as a recording (see
+// tests/data/ecg/README.md).
+TEST(BoardPlaying, TheMitBihEcgArrivesAsRecorded)
+{
+    const std::string file = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+    const std::vector<unsigned char> recording = FileBytes(file);
+    ASSERT_EQ(recording.size(), 864000u);
+    BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--fast"});
+    ASSERT_FALSE(board.DevicePath().empty()) << board.Errors();
+    Port port(board.DevicePath());
+    port.Start();
+    const std::vector<int> got = Decoded(port.Read(recording.size()));
+    ASSERT_EQ(got.size(), recording.size() / 2);
+    EXPECT_EQ(PcmFileBytes(got), recording);
+}
+
+TEST(BoardPlaying, AFileThatIsNoRecordingIsRefusedWithItsReason)
+{
+    struct Case {
+        std::vector<unsigned char> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, ": holds no samples"},
+        {{0x00, 0x80, 0x40}, ": 3 bytes, not whole 2-byte samples (the last one starts at byte offset 2)"},
+        {{0x00, 0x80, 0x41, 0x80}, ": the value -32703 at byte offset 2 is no sample"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = WriteTemporary(c.bytes);
+        BoardProcess board(PENNANT_BOARD_PATH, {"--play", file});
+        EXPECT_TRUE(board.DevicePath().empty());
+        EXPECT_FALSE(board.Wait()) << "a non-zero exit";
+        const std::string& errors = board.Errors();
+        EXPECT_EQ(errors.rfind("pennant-board: " + file + c.says, 0), 0u) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        std::remove(file.c_str());
+    }
+    BoardProcess missing(PENNANT_BOARD_PATH, {"--play", "/nonexistent/ecg.pcm"});
+    EXPECT_FALSE(missing.Wait());
+    EXPECT_EQ(missing.Errors(),
+              "pennant-board: /nonexistent/ecg.pcm: cannot be read: No such file or directory\n");
 }
 
 } // namespace

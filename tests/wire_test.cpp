@@ -132,6 +132,14 @@ TEST(Pcm, SamplesBecomeSignedLittleEndianValues)
         EXPECT_EQ(bytes[1], c.high) << c.sample;
         EXPECT_EQ(static_cast<int16_t>(bytes[0] | bytes[1] << 8), c.value) << c.sample;
     }
+    for (int sample = 0; sample < 1024; ++sample) {
+        int back = -1;
+        ASSERT_TRUE(SampleOfPcmValue(static_cast<int16_t>(PcmPattern(sample)), &back));
+        ASSERT_EQ(back, sample);
+    }
+    int unused = -1;
+    EXPECT_FALSE(SampleOfPcmValue(1, &unused));
+    EXPECT_FALSE(SampleOfPcmValue(-32703, &unused));
     EXPECT_EQ(PcmFileBytes({0, 512, 1023}),
               (std::vector<unsigned char>{0x00, 0x80, 0x00, 0x00, 0xC0, 0x7F}));
     for (int sample = 0; sample < 1024; ++sample) {

@@ -2,6 +2,7 @@
 // (or a device it is given), waits for the start character '3' and then
 // streams ADC samples in the board's wire encoding, paced like a 9600-baud
 // 8N1 link.
+#include "BoardRecording.h"
 #include "BoardWaveform.h"
 #include "WireFormat.h"
 
@@ -47,6 +48,10 @@ void Usage(FILE* out)
         "  --frequency HZ    waveform frequency (default 2)\n"
         "  --amplitude N     ADC counts from the offset to the peak (default 400)\n"
         "  --offset N        ADC counts at the middle (default 512)\n"
+        "  --play FILE       send the samples of a recording (raw S16_LE, each value\n"
+        "                    (sample - 512) * 64) instead of a wave, from its start on\n"
+        "                    each start character, once\n"
+        "  --loop            with --play: again and again\n"
         "  --count N         stop sending after N samples, then wait until the port\n"
         "                    is closed and exit (default: send until ended)\n"
         "  --speed X         send X times faster than the real link (default 1)\n"
@@ -61,6 +66,8 @@ void Usage(FILE* out)
 struct Options {
     WaveSettings wave;
     std::string device;
+    std::string play;
+    bool loop = false;
     long long count = -1;
     double speed = 1.0;
     bool fast = false;
@@ -76,13 +83,27 @@ bool ParseNumber(const char* text, double* value)
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-    enum { kDevice = 1, kWave, kFrequency, kAmplitude, kOffset, kCount, kSpeed, kFast, kHelp };
+    enum {
+        kDevice = 1,
+        kWave,
+        kFrequency,
+        kAmplitude,
+        kOffset,
+        kPlay,
+        kLoop,
+        kCount,
+        kSpeed,
+        kFast,
+        kHelp
+    };
     static const option longOptions[] = {
         {"device", required_argument, nullptr, kDevice},
         {"wave", required_argument, nullptr, kWave},
         {"frequency", required_argument, nullptr, kFrequency},
         {"amplitude", required_argument, nullptr, kAmplitude},
         {"offset", required_argument, nullptr, kOffset},
+        {"play", required_argument, nullptr, kPlay},
+        {"loop", no_argument, nullptr, kLoop},
         {"count", required_argument, nullptr, kCount},
         {"speed", required_argument, nullptr, kSpeed},
         {"fast", no_argument, nullptr, kFast},
@@ -109,6 +130,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
         case kFrequency: options->wave.frequency = number; break;
         case kAmplitude: options->wave.amplitude = number; break;
         case kOffset: options->wave.offset = number; break;
+        case kPlay: options->play = optarg; break;
+        case kLoop: options->loop = true; break;
         case kCount: options->count = static_cast<long long>(number); break;
         case kSpeed:
             if (number <= 0) {
@@ -205,16 +228,24 @@ bool WriteAll(int fd, const unsigned char* bytes, std::size_t size)
     return true;
 }
 
-// Sends until the count is reached or the other end closes; false when it
-// closed (or the board is ending).
-bool Stream(int fd, const Options& options, long long* sent)
+// Sends the wave, or the recording from its start, until the count is
+// reached, the recording played once, or the other end closes; false when
+// it closed (or the board is ending).
+bool Stream(int fd, const Options& options, const std::vector<int>& recording, long long* sent)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     const long long startCount = *sent;
     const double rate = options.wave.sampleRate * options.speed;
+    const long long size = static_cast<long long>(recording.size());
+    const long long playEnd = !recording.empty() && !options.loop ? size : -1;
+    auto sample = [&](long long streamed) {
+        return recording.empty() ? WaveSample(options.wave, startCount + streamed)
+                                 : recording[static_cast<std::size_t>(streamed % size)];
+    };
     unsigned char chunk[2 * 512];
-    while (!g_stop && (options.count < 0 || *sent < options.count)) {
+    while (!g_stop && (options.count < 0 || *sent < options.count) &&
+           (playEnd < 0 || *sent - startCount < playEnd)) {
         if (PortClosed(fd))
             return false;
         long long due = 512;
@@ -229,8 +260,10 @@ bool Stream(int fd, const Options& options, long long* sent)
         }
         if (options.count >= 0)
             due = std::min(due, options.count - *sent);
+        if (playEnd >= 0)
+            due = std::min(due, playEnd - (*sent - startCount));
         for (long long i = 0; i < due; ++i)
-            EncodeSample(WaveSample(options.wave, *sent + i), chunk + 2 * i);
+            EncodeSample(sample(*sent - startCount + i), chunk + 2 * i);
         if (!WriteAll(fd, chunk, static_cast<std::size_t>(2 * due)))
             return false;
         *sent += due;
@@ -260,6 +293,12 @@ int main(int argc, char** argv)
         Usage(stderr);
         return 2;
     }
+    std::vector<int> recording;
+    std::string why;
+    if (!options.play.empty() && !LoadRecording(options.play, &recording, &why)) {
+        std::fprintf(stderr, "pennant-board: %s\n", why.c_str());
+        return 2;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
@@ -279,7 +318,7 @@ int main(int argc, char** argv)
 
     long long sent = 0;
     while (WaitForStart(fd)) {
-        if (!Stream(fd, options, &sent)) {
+        if (!Stream(fd, options, recording, &sent)) {
             // The port was closed: what is still queued is for nobody.
             tcflush(fd, TCOFLUSH);
             continue;
@@ -288,6 +327,7 @@ int main(int argc, char** argv)
             WaitForHangUp(fd);
             break;
         }
+        // A recording played once plays again on the next start character.
     }
     std::fprintf(stderr, "pennant-board: sent %lld samples\n", sent);
     close(fd);

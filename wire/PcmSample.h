@@ -19,6 +19,16 @@ inline void PcmBytes(int pattern, unsigned char bytes[2])
     bytes[1] = static_cast<unsigned char>((pattern >> 8) & 0xFF);
 }
 
+// The sample whose pattern, read back as a signed 16-bit value, is the
+// value; false for a value that no sample gives (its low 6 bits not 0).
+inline bool SampleOfPcmValue(int value, int* sample)
+{
+    if (value % 64 != 0)
+        return false;
+    *sample = value / 64 + 512;
+    return true;
+}
+
 // What a recording of these samples holds, byte for byte.
 inline std::vector<unsigned char> PcmFileBytes(const std::vector<int>& samples)
 {

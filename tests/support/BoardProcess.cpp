@@ -70,14 +70,19 @@ bool BoardProcess::EndWith(int signal)
     return Wait();
 }
 
-long long BoardProcess::SentSamples()
+const std::string& BoardProcess::Errors()
 {
     // Once the board has ended, its stderr holds all it will ever write.
-    std::string text;
     char chunk[256];
     ssize_t got;
-    while ((got = read(m_errors, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<std::size_t>(got));
+    while (m_errors >= 0 && (got = read(m_errors, chunk, sizeof chunk)) > 0)
+        m_errorText.append(chunk, static_cast<std::size_t>(got));
+    return m_errorText;
+}
+
+long long BoardProcess::SentSamples()
+{
+    const std::string& text = Errors();
     long long sent = -1;
     const std::size_t at = text.rfind("sent ");
     if (at != std::string::npos)

@@ -23,6 +23,8 @@ public:
     bool Wait();
     // Sends the board the signal, then waits as Wait() does.
     bool EndWith(int signal);
+    // After Wait(): all the board wrote to standard error.
+    const std::string& Errors();
     // After Wait(): the count from the board's closing "sent N samples"
     // line, or -1.
     long long SentSamples();
@@ -30,6 +32,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_errors = -1; // the read end of the board's stderr
+    std::string m_errorText;
     std::string m_path;
 };
 
