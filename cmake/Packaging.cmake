@@ -28,8 +28,10 @@ sweeps the latest 1000 of them across a zoomable plot like a scope. On
 request it records every sample into a raw 16-bit PCM file.
 .
 The package also holds pennant-board, a simulated board on a
-pseudo-terminal, and pennant-ports, which lists the serial devices and
-maps them to the program's Comm ports.")
+pseudo-terminal that can play a recording, pennant-ports, which lists the
+serial devices and maps them to the program's Comm ports, and
+pennant-analyze, which reports a recording's levels, dominant frequency
+and heart rate and draws it for a report.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -4,6 +4,7 @@
 #include "DeviceQueue.h"
 #include "PcmSample.h"
 #include "SampleDecoder.h"
+#include "TemporaryFile.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,6 @@ TEST(BoardProcess, EndsOnSigtermWhileNobodyTakesWhatItSends)
     }
 }
 
-std::string WriteTemporary(const std::vector<unsigned char>& bytes)
-{
-    char name[] = "/tmp/pennant-board-play-XXXXXX";
-    const int fd = mkstemp(name);
-    (void)!write(fd, bytes.data(), bytes.size());
-    close(fd);
-    return name;
-}
-
 std::vector<unsigned char> FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -132,7 +124,7 @@ TEST(BoardPlaying, ARecordingIsSentSampleForSampleOnceOnEachStart)
     std::vector<int> samples;
     for (int i = 0; i < 300; ++i)
         samples.push_back((i * 37) % 1024);
-    const std::string file = WriteTemporary(PcmFileBytes(samples));
+    const std::string file = TemporaryFile(PcmFileBytes(samples));
     BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--fast"});
     ASSERT_FALSE(board.DevicePath().empty()) << board.Errors();
     for (int start = 0; start < 2; ++start) {
@@ -148,7 +140,7 @@ TEST(BoardPlaying, ARecordingIsSentSampleForSampleOnceOnEachStart)
 TEST(BoardPlaying, LoopPlaysTheRecordingAgainAndAgain)
 {
     const std::vector<int> samples = {0, 511, 512, 1023, 700};
-    const std::string file = WriteTemporary(PcmFileBytes(samples));
+    const std::string file = TemporaryFile(PcmFileBytes(samples));
     BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--loop", "--fast"});
     ASSERT_FALSE(board.DevicePath().empty()) << board.Errors();
     Port port(board.DevicePath());
@@ -188,7 +180,7 @@ TEST(BoardPlaying, AFileThatIsNoRecordingIsRefusedWithItsReason)
         {{0x00, 0x80, 0x41, 0x80}, ": the value -32703 at byte offset 2 is no sample"},
     };
     for (const Case& c : cases) {
-        const std::string file = WriteTemporary(c.bytes);
+        const std::string file = TemporaryFile(c.bytes);
         BoardProcess board(PENNANT_BOARD_PATH, {"--play", file});
         EXPECT_TRUE(board.DevicePath().empty());
         EXPECT_FALSE(board.Wait()) << "a non-zero exit";

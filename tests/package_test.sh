@@ -26,7 +26,7 @@ sudo=()
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "$deb" >/dev/null
 remove() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y wxpennant >/dev/null; }
 trap remove EXIT
-for file in /usr/bin/wxpennant /usr/bin/pennant-board /usr/bin/pennant-ports \
+for file in /usr/bin/wxpennant /usr/bin/pennant-board /usr/bin/pennant-ports /usr/bin/pennant-analyze \
     /usr/share/applications/wxpennant.desktop /usr/share/icons/hicolor/scalable/apps/wxpennant.svg \
     /usr/share/doc/wxpennant/README.md /usr/share/doc/wxpennant/LICENSE \
     /usr/share/doc/wxpennant/copyright; do

@@ -4,6 +4,7 @@
 // test's standing in for /.
 #include "ComMap.h"
 #include "PtyPair.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,6 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
 std::string Contents(const std::string& path)
 {
     std::ifstream in(path);
@@ -33,36 +29,6 @@ std::string Contents(const std::string& path)
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text << "\n";
-}
-
-Result RunTool(const std::vector<std::string>& args)
-{
-    char outName[] = "/tmp/pennant-ports-out-XXXXXX";
-    char errName[] = "/tmp/pennant-ports-err-XXXXXX";
-    const int out = mkstemp(outName);
-    const int err = mkstemp(errName);
-    std::vector<char*> argv{const_cast<char*>(PENNANT_PORTS_PATH)};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    Result result;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Contents(outName);
-    result.err = Contents(errName);
-    close(out);
-    close(err);
-    unlink(outName);
-    unlink(errName);
-    return result;
 }
 
 class PennantPorts : public testing::Test {
@@ -94,10 +60,10 @@ protected:
         std::system(("rm -rf '" + root + "'").c_str());
     }
 
-    Result Tool(std::vector<std::string> args) const
+    ToolResult Tool(std::vector<std::string> args) const
     {
         args.insert(args.begin(), {"--root", root});
-        return RunTool(args);
+        return RunTool(PENNANT_PORTS_PATH, args);
     }
 
     PtyPair board;
@@ -109,7 +75,7 @@ TEST_F(PennantPorts, ListsTheBoardWithItsUsbNamesAndTheCommMapInForce)
 {
     WritePortsFile("COM3=/dev/ttyACM0\n");
     MapCom(4, "/dev/from-the-environment");
-    const Result listed = Tool({});
+    const ToolResult listed = Tool({});
     EXPECT_EQ(listed.status, 0) << listed.err;
     const std::string usb = "Texas Instruments XDS110 (03.00.00.13) Embed with CMSIS-DAP (0451:bef3)";
     EXPECT_NE(listed.out.find(root + byId + " -> " + board.DevicePath() + "  " + usb),
@@ -125,7 +91,7 @@ TEST_F(PennantPorts, ListsTheBoardWithItsUsbNamesAndTheCommMapInForce)
 
 TEST_F(PennantPorts, AnEmptyMachineSaysSo)
 {
-    const Result listed = RunTool({"--root", root + "/sys"});
+    const ToolResult listed = RunTool(PENNANT_PORTS_PATH, {"--root", root + "/sys"});
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("none found"), std::string::npos) << listed.out;
 }
@@ -138,7 +104,7 @@ TEST_F(PennantPorts, SetAndUnsetKeepEveryOtherLine)
                    "not a port line\n"
                    "COM3=/dev/old\n"
                    "COM3=/dev/older\n");
-    const Result set = Tool({"set", "3", root + "/dev/ttyACM0"});
+    const ToolResult set = Tool({"set", "3", root + "/dev/ttyACM0"});
     EXPECT_EQ(set.status, 0) << set.err;
     // The stable name, in the place of the old line; the duplicate goes.
     EXPECT_EQ(Contents(PortsFilePath()), "# my bench\n"
@@ -166,7 +132,7 @@ TEST_F(PennantPorts, SetMakesTheFileAndItsFolders)
 {
     const std::string config = root + "/home/.config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    const Result set = RunTool({"set", "3", board.DevicePath()});
+    const ToolResult set = RunTool(PENNANT_PORTS_PATH, {"set", "3", board.DevicePath()});
     const std::string written = Contents(config + "/wxpennant/ports");
     UnmapAllComs(); // the test's own ports file again
     EXPECT_EQ(set.status, 0) << set.err;
@@ -192,7 +158,7 @@ TEST_F(PennantPorts, RefusesWhatItCannotDoAndLeavesTheFileAsItWas)
         {{"remove", "3"}, 2, "Usage: pennant-ports"},
     };
     for (const Case& c : cases) {
-        const Result refused = RunTool(c.args);
+        const ToolResult refused = RunTool(PENNANT_PORTS_PATH, c.args);
         EXPECT_EQ(refused.status, c.status) << c.says;
         EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
         EXPECT_EQ(Contents(PortsFilePath()), "COM2=/dev/ttyUSB0\n") << c.says;

@@ -1,0 +1,238 @@
+// The analysis of recordings: a real ECG scored against its reference
+// beats, and the simulated board's waves with known answers.
+#include "BoardRecording.h"
+#include "BoardWaveform.h"
+#include "PcmSample.h"
+#include "RecordingAnalysis.h"
+#include "RecordingPicture.h"
+#include "TemporaryFile.h"
+#include "ToolRun.h"
+
+#include <cairo.h>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 480.0;
+
+// The reference R peaks of the MIT-BIH stretch, as sample indices.
+std::vector<std::size_t> ReferenceBeats()
+{
+    std::ifstream in(PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv");
+    std::string line;
+    std::getline(in, line); // the header
+    std::vector<std::size_t> beats;
+    while (std::getline(in, line))
+        beats.push_back(std::stoul(line.substr(0, line.find(','))));
+    return beats;
+}
+
+// Beats of the one list within 150 ms of a beat of the other, each used once.
+std::size_t Matched(const std::vector<std::size_t>& detected, const std::vector<std::size_t>& reference)
+{
+    const auto tolerance = static_cast<long long>(0.150 * kRate);
+    std::size_t matched = 0, r = 0;
+    for (std::size_t d : detected) {
+        while (r < reference.size() && static_cast<long long>(reference[r]) < static_cast<long long>(d) - tolerance)
+            ++r;
+        if (r < reference.size() && std::llabs(static_cast<long long>(reference[r]) - static_cast<long long>(d)) <= tolerance) {
+            ++matched;
+            ++r;
+        }
+    }
+    return matched;
+}
+
+TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
+{
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
+    const std::vector<std::size_t> reference = ReferenceBeats();
+    ASSERT_EQ(reference.size(), 1141u);
+    const std::vector<std::size_t> detected = DetectBeats(samples, kRate);
+    const std::size_t matched = Matched(detected, reference);
+    const double sensitivity = 100.0 * matched / reference.size();
+    const double predictivity = 100.0 * matched / detected.size();
+    const double rate = HeartRateOf(detected, kRate).mean;
+    const double referenceRate = HeartRateOf(reference, kRate).mean;
+    std::printf("MIT-BIH 100, 15 min: %zu beats detected, %zu in the reference, %zu matched; "
+                "sensitivity %.2f %%, positive predictivity %.2f %%; %.2f beats a minute "
+                "(reference %.2f)\n",
+                detected.size(), reference.size(), matched, sensitivity, predictivity, rate,
+                referenceRate);
+    EXPECT_GE(sensitivity, 99.5);
+    EXPECT_GE(predictivity, 99.5);
+    EXPECT_NEAR(rate, referenceRate, 1.0);
+}
+
+std::vector<int> Wave(WaveShape shape, double frequency, double amplitude, double seconds)
+{
+    WaveSettings settings;
+    settings.shape = shape;
+    settings.frequency = frequency;
+    settings.amplitude = amplitude;
+    std::vector<int> samples;
+    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n)
+        samples.push_back(WaveSample(settings, n));
+    return samples;
+}
+
+TEST(Analysis, TheBoardsWavesGiveTheirKnownFigures)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> samples;
+        double frequency; // 0: none
+        int minimum, maximum;
+        double bpm; // 0: no beats; -1: not a heartbeat signal, not asked
+    };
+    const Case cases[] = {
+        {"a 2 Hz sine of 400 counts", Wave(WaveShape::Sine, 2.0, 400, 20), 2.0, 112, 912, -1},
+        {"a 3 Hz triangle of 300 counts", Wave(WaveShape::Triangle, 3.0, 300, 20), 3.0, 212, 812, -1},
+        {"a flat line", Wave(WaveShape::Sine, 2.0, 0, 20), 0.0, 512, 512, 0},
+        {"the ECG-like wave at 72 a minute", Wave(WaveShape::Ecg, 1.2, 400, 60), -1, -1, -1, 72},
+        {"the ECG-like wave at 150 a minute", Wave(WaveShape::Ecg, 2.5, 400, 60), -1, -1, -1, 150},
+    };
+    for (const Case& c : cases) {
+        if (c.frequency >= 0) {
+            const double found = DominantFrequency(c.samples, kRate);
+            if (c.frequency == 0) {
+                EXPECT_EQ(found, 0.0) << c.what;
+            } else {
+                EXPECT_NEAR(found, c.frequency, 0.01 * c.frequency) << c.what;
+            }
+        }
+        if (c.minimum >= 0) {
+            const Levels levels = LevelsOf(c.samples);
+            EXPECT_EQ(levels.minimum, c.minimum) << c.what;
+            EXPECT_EQ(levels.maximum, c.maximum) << c.what;
+        }
+        const std::vector<std::size_t> beats = DetectBeats(c.samples, kRate);
+        if (c.bpm == 0) {
+            EXPECT_TRUE(beats.empty()) << c.what << ": no heartbeats";
+        } else if (c.bpm > 0) {
+            EXPECT_NEAR(HeartRateOf(beats, kRate).mean, c.bpm, 1.0) << c.what;
+        }
+    }
+}
+
+TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
+{
+    const std::string beats = TemporaryFile({});
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
+                                   {"--beats", beats, PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"samples: 432000\n", "duration: 900.000 s\n",
+                             "minimum: 434 counts, 1.4000 V\n", "maximum: 643 counts, 2.0742 V\n",
+                             "peak-to-peak: 209 counts, 0.6742 V\n", "beats: 1141\n",
+                             "heart rate: 76.1 bpm"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    std::ifstream csv(beats);
+    std::string header, first, second;
+    std::getline(csv, header);
+    std::getline(csv, first);
+    std::getline(csv, second);
+    EXPECT_EQ(header, "index,seconds,bpm");
+    EXPECT_EQ(first.substr(first.find(',')), ",0.2229,");
+    EXPECT_EQ(second.substr(second.rfind(',')), ",73.7");
+    std::remove(beats.c_str());
+}
+
+TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
+{
+    const std::string odd = TemporaryFile({0x00, 0x80, 0x40});
+    const std::string notSamples = TemporaryFile({0x00, 0x80, 0x41, 0x80});
+    const std::string empty = TemporaryFile({});
+    const std::string good = TemporaryFile(PcmFileBytes({1, 2, 3}));
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"/nonexistent/rec.pcm"}, "/nonexistent/rec.pcm: cannot be read: No such file or directory"},
+        {{empty}, empty + ": holds no samples"},
+        {{odd}, odd + ": 3 bytes, not whole 2-byte samples"},
+        {{notSamples}, notSamples + ": the value -32703 at byte offset 2 is no sample"},
+        {{"--rate", "0", good}, "--rate takes a positive number, not \"0\""},
+        {{"--rate", "-480", good}, "--rate takes a positive number"},
+        {{"--vref", "three", good}, "--vref takes a positive number, not \"three\""},
+        {{"--vref", "nan", good}, "--vref takes a positive number"},
+        {{"--beats", "/nonexistent/beats.csv", good}, "cannot write /nonexistent/beats.csv"},
+        {{"--png", "/nonexistent/p.png", good}, "cannot write /nonexistent/p.png"},
+        {{"--from", "1", good}, "--from and --to must lie in the recording"},
+        {{"--to", "5", good}, "--from and --to must lie in the recording"},
+        {{"--from", "0.004", "--to", "0.002", good}, "--from and --to must lie in the recording"},
+        {{"--from", "-1", good}, "--from takes seconds from the start, not \"-1\""},
+        {{"--size", "1600", good}, "--size takes WxH"},
+        {{"--size", "10x10", good}, "--size takes WxH"},
+    };
+    for (const Case& c : cases) {
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, c.args);
+        EXPECT_NE(run.status, 0) << c.says;
+        EXPECT_EQ(run.err.rfind("pennant-analyze: " + c.says, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(RunTool(PENNANT_ANALYZE_PATH, {}).status, 2) << "no file: the usage";
+    for (const std::string& file : {odd, notSamples, empty, good})
+        std::remove(file.c_str());
+}
+
+// The picture for a report: a PNG of the asked size, the beats marked in
+// red along the top of the plot and nothing red between them.
+TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
+{
+    const std::string png = TemporaryFile({});
+    const std::string file = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
+                                   {"--png", png, "--from", "60", "--to", "70", "--size", "1200x400", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(picture), 1200);
+    EXPECT_EQ(cairo_image_surface_get_height(picture), 400);
+
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(file, &samples, &why));
+    PictureSettings settings;
+    settings.width = 1200;
+    settings.height = 400;
+    settings.from = 60 * 480;
+    settings.to = 70 * 480;
+    const int row = LayoutOf(settings).MarkRow();
+    const unsigned char* pixels = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    auto red = [&](int column) {
+        const auto* pixel = reinterpret_cast<const std::uint32_t*>(pixels + row * stride) + column;
+        return ((*pixel >> 16) & 0xFF) > 180 && ((*pixel >> 8) & 0xFF) < 60 && (*pixel & 0xFF) < 60;
+    };
+    std::vector<int> marked;
+    for (std::size_t beat : DetectBeats(samples, kRate))
+        if (beat >= settings.from && beat < settings.to)
+            marked.push_back(ColumnOf(settings, beat));
+    ASSERT_GE(marked.size(), 10u) << "about 76 beats a minute";
+    for (std::size_t i = 0; i < marked.size(); ++i) {
+        EXPECT_TRUE(red(marked[i])) << "beat " << i << " at column " << marked[i];
+        if (i > 0) {
+            EXPECT_FALSE(red((marked[i - 1] + marked[i]) / 2))
+                << "between beats " << i - 1 << " and " << i;
+        }
+    }
+    cairo_surface_destroy(picture);
+    std::remove(png.c_str());
+}
+
+} // namespace

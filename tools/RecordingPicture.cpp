@@ -1,0 +1,138 @@
+#include "RecordingPicture.h"
+
+#include "mpTicks.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+PictureLayout LayoutOf(const PictureSettings& settings)
+{
+    return {80, 20, settings.width - 20, settings.height - 50};
+}
+
+int ColumnOf(const PictureSettings& settings, std::size_t sample)
+{
+    const PictureLayout layout = LayoutOf(settings);
+    const double span = static_cast<double>(settings.to - settings.from);
+    return layout.left + static_cast<int>(std::lround((static_cast<double>(sample) - settings.from) /
+                                                      span * (layout.right - layout.left)));
+}
+
+namespace {
+
+std::string Label(double value, double step)
+{
+    const int decimals = std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::fabs(value) < step * 1e-9 ? 0.0 : value);
+    return text;
+}
+
+} // namespace
+
+bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
+                   const PictureSettings& settings, const std::string& path, std::string* error)
+{
+    const PictureLayout area = LayoutOf(settings);
+    const double volts = settings.vref / 1023.0;
+    int low = 1023, high = 0;
+    for (std::size_t i = settings.from; i < settings.to; ++i) {
+        low = std::min(low, samples[i]);
+        high = std::max(high, samples[i]);
+    }
+    const double pad = std::max(1.0, 0.05 * (high - low));
+    const double vMin = (low - pad) * volts, vMax = (high + pad) * volts;
+    const double tMin = settings.from / settings.rate, tMax = settings.to / settings.rate;
+    auto x = [&](double t) { return area.left + (t - tMin) / (tMax - tMin) * (area.right - area.left); };
+    auto y = [&](double v) { return area.bottom - (v - vMin) / (vMax - vMin) * (area.bottom - area.top); };
+
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    cairo_set_line_width(cr, 1);
+
+    // The grid and the labels of both axes, on round steps.
+    const double tStep = mpTickStep(tMax - tMin, area.right - area.left, 90);
+    const double vStep = mpTickStep(vMax - vMin, area.bottom - area.top, 40);
+    for (double t = mpFirstTick(tMin, tStep); t <= tMax + tStep * 1e-9; t += tStep) {
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        cairo_move_to(cr, std::round(x(t)) + 0.5, area.top);
+        cairo_line_to(cr, std::round(x(t)) + 0.5, area.bottom);
+        cairo_stroke(cr);
+        const std::string text = Label(t, tStep);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, x(t) - extents.width / 2, area.bottom + 18);
+        cairo_show_text(cr, text.c_str());
+    }
+    for (double v = mpFirstTick(vMin, vStep); v <= vMax + vStep * 1e-9; v += vStep) {
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        cairo_move_to(cr, area.left, std::round(y(v)) + 0.5);
+        cairo_line_to(cr, area.right, std::round(y(v)) + 0.5);
+        cairo_stroke(cr);
+        const std::string text = Label(v, vStep);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, area.left - 8 - extents.width, y(v) + extents.height / 2);
+        cairo_show_text(cr, text.c_str());
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, settings.height - 12);
+    cairo_show_text(cr, "time (s)");
+    cairo_save(cr);
+    cairo_move_to(cr, 18, (area.top + area.bottom) / 2.0 + 30);
+    cairo_rotate(cr, -M_PI / 2);
+    cairo_show_text(cr, "volts (V)");
+    cairo_restore(cr);
+    cairo_rectangle(cr, area.left + 0.5, area.top + 0.5, area.right - area.left, area.bottom - area.top);
+    cairo_stroke(cr);
+
+    // The trace: each pixel column from its lowest to its highest sample,
+    // joined to the next, so that hours of samples draw as fast as seconds.
+    const double columns = area.right - area.left;
+    const double perColumn = (settings.to - settings.from) / std::max(columns, 1.0);
+    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    bool started = false;
+    for (int c = 0; c <= columns; ++c) {
+        const auto first = settings.from + static_cast<std::size_t>(c * perColumn);
+        const auto last = std::min(settings.to, settings.from + static_cast<std::size_t>((c + 1) * perColumn) + 1);
+        if (first >= last)
+            continue;
+        const auto [lo, hi] = std::minmax_element(samples.begin() + first, samples.begin() + last);
+        const double t = first / settings.rate;
+        if (!started)
+            cairo_move_to(cr, x(t), y(*lo * volts));
+        started = true;
+        cairo_line_to(cr, x(t), y(*lo * volts));
+        cairo_line_to(cr, x(t), y(*hi * volts));
+    }
+    cairo_stroke(cr);
+
+    // The beats, as red marks along the top of the plot.
+    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    for (std::size_t beat : beats) {
+        if (beat < settings.from || beat >= settings.to)
+            continue;
+        const int column = ColumnOf(settings, beat);
+        cairo_rectangle(cr, column - 1, area.top + 1, 3, 10);
+        cairo_fill(cr);
+    }
+
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+        return false;
+    }
+    return true;
+}

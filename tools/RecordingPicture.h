@@ -1,0 +1,35 @@
+// A recording drawn for a lab report: time in seconds and volts on labelled
+// axes over a light grid, the detected beats marked along the top. Drawn
+// with cairo into a PNG file, so no display is needed.
+#ifndef TOOLS_RECORDINGPICTURE_H
+#define TOOLS_RECORDINGPICTURE_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct PictureSettings {
+    int width = 1600, height = 500;
+    double rate = 480.0;     // samples a second
+    double vref = 3.3;       // volts at full scale
+    std::size_t from = 0;    // the first sample drawn
+    std::size_t to = 0;      // one past the last sample drawn
+};
+
+// Where the picture puts things, for the settings given.
+struct PictureLayout {
+    int left, top, right, bottom; // the plot area, in pixels
+    // The row along the plot's top in which the beats are marked.
+    int MarkRow() const { return top + 5; }
+};
+
+PictureLayout LayoutOf(const PictureSettings& settings);
+
+// The pixel column of a sample in the picture.
+int ColumnOf(const PictureSettings& settings, std::size_t sample);
+
+// False, with the reason, when the file cannot be written.
+bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
+                   const PictureSettings& settings, const std::string& path, std::string* error);
+
+#endif // TOOLS_RECORDINGPICTURE_H
