@@ -25,11 +25,12 @@ pennant_under_own_xvfb() {
 # Prints the id of the first shown window whose title matches the pattern
 # (of the process given, when one is: a window of an earlier program may
 # still be going away), once there is one (within PENNANT_WINDOW_SECONDS,
-# 10 by default); fails when there never is.
+# 30 by default: a loaded machine starts a program slowly); fails when
+# there never is.
 pennant_wait_window() {
     local window="" owner=()
     [ -n "${2:-}" ] && owner=(--pid "$2")
-    for _ in $(seq $((${PENNANT_WINDOW_SECONDS:-10} * 10))); do
+    for _ in $(seq $((${PENNANT_WINDOW_SECONDS:-30} * 10))); do
         window="$(xdotool search --onlyvisible "${owner[@]}" --name "$1" 2>/dev/null | head -n1)" || true
         if [ -n "$window" ]; then
             echo "$window"
