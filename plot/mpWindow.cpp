@@ -156,19 +156,26 @@ void mpWindow::Render(wxDC& dc, const wxSize& size)
     }
 }
 
-mpWindow::Requested mpWindow::Current() const
+bool mpWindow::ChangedSinceRequest()
 {
-    Requested now{m_view, m_zoomBand, {}};
-    for (const mpLayer* layer : m_layers)
-        now.revisions.push_back(layer->GetRevision());
-    return now;
+    bool changed = !m_anyRequested || m_view != m_requestedView ||
+                   m_zoomBand != m_requestedZoomBand ||
+                   m_requestedRevisions.size() != m_layers.size();
+    m_requestedRevisions.resize(m_layers.size());
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        changed = changed || m_requestedRevisions[i] != m_layers[i]->GetRevision();
+        m_requestedRevisions[i] = m_layers[i]->GetRevision();
+    }
+    m_requestedView = m_view;
+    m_requestedZoomBand = m_zoomBand;
+    m_anyRequested = true;
+    return changed;
 }
 
 std::vector<wxRect> mpWindow::TakeChangedAreas()
 {
     std::vector<wxRect> areas;
-    const Requested now = Current();
-    const bool whole = !m_anyRequested || !(now == m_requested);
+    const bool whole = ChangedSinceRequest();
     for (mpLayer* layer : m_layers)
         layer->TakeChangedAreas(m_view, whole ? nullptr : &areas);
     if (whole)
@@ -178,8 +185,6 @@ std::vector<wxRect> mpWindow::TakeChangedAreas()
     for (std::size_t i = 1; i < areas.size(); ++i)
         areas[0].Union(areas[i]);
     areas.resize(std::min<std::size_t>(areas.size(), 1));
-    m_requested = now;
-    m_anyRequested = true;
     return areas;
 }
 

@@ -87,20 +87,13 @@ private:
     double m_backgroundScale = 0.0;
     std::size_t m_backgroundLayers = 0;
     unsigned long m_backgroundRevision = 0;
-    // What the last repaint request covered: a change of any of it asks
-    // for the whole window.
-    struct Requested {
-        mpViewport view;
-        wxRect zoomBand;
-        std::vector<unsigned long> revisions;
-        bool operator==(const Requested& other) const
-        {
-            return view == other.view && zoomBand == other.zoomBand &&
-                   revisions == other.revisions;
-        }
-    };
-    Requested Current() const;
-    Requested m_requested;
+    // True when the view, the zoom band or a layer's settings changed since
+    // the last repaint request, or there was none; remembers them as they
+    // are now. Compared in place: a tick allocates nothing for it.
+    bool ChangedSinceRequest();
+    mpViewport m_requestedView;
+    wxRect m_requestedZoomBand;
+    std::vector<unsigned long> m_requestedRevisions;
     bool m_anyRequested = false;
 };
 
