@@ -123,7 +123,7 @@ bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_
         if (beat < settings.from || beat >= settings.to)
             continue;
         const int column = ColumnOf(settings, beat);
-        cairo_rectangle(cr, column - 1, area.top + 1, 3, 10);
+        cairo_rectangle(cr, column - 1, area.MarkRow() - 4, 3, 10);
         cairo_fill(cr);
     }
 

@@ -19,7 +19,8 @@ struct PictureSettings {
 // Where the picture puts things, for the settings given.
 struct PictureLayout {
     int left, top, right, bottom; // the plot area, in pixels
-    // The row along the plot's top in which the beats are marked.
+    // A row through the beats' marks, which stand 10 pixels tall along the
+    // plot's top.
     int MarkRow() const { return top + 5; }
 };
 
