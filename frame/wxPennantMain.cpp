@@ -1,7 +1,6 @@
 #include "wxPennantMain.h"
 
-#include "PcmSample.h"
-#include "RecordOutput.h"
+#include "BoardLink.h"
 #include "WireFormat.h"
 #include "mpFXYVector.h"
 #include "mpScaleX.h"
@@ -20,7 +19,6 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/wfstream.h>
 
 #include <array>
 #include <chrono>
@@ -29,22 +27,14 @@ namespace {
 
 constexpr int kStartupPollMs = 20;
 constexpr int kAcquirePollMs = 300;
-constexpr int kBaud = 9600;
 constexpr int kPortChoices = 15;
 #ifdef __WXGTK__
 constexpr int kLogPaneLines = 6;
 #endif
 // One poll asks for one byte less than the buffer holds.
 constexpr int kPollBytes = 4095;
-// The board's rate on a 9600-baud link, for telling sample counts in time.
-constexpr double kSamplesPerSecond = 480.0;
 // A port that sends nothing for this long is probably the wrong one.
 constexpr auto kSilenceLimit = std::chrono::seconds(5);
-
-double SecondsOf(long long samples)
-{
-    return static_cast<double>(samples) / kSamplesPerSecond;
-}
 
 } // namespace
 
@@ -63,8 +53,7 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
     : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE,
               "frame"),
       m_portIndex(0), m_plot(nullptr), m_oldLog(nullptr), m_logText(nullptr), m_panel(nullptr),
-      m_recordCheck(nullptr), m_recordStream(nullptr), m_recording(false), m_pcmSample(0),
-      m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
+      m_recordCheck(nullptr), m_timer(nullptr), m_waves(nullptr), m_scaleY(nullptr), m_scaleX(nullptr),
       m_sampleIndex(0), m_sampleTime(0.0f), m_link(kSilenceLimit)
 {
     // On GTK every repaint of the plot is also a paint of the frame under
@@ -120,7 +109,7 @@ wxPennantFrame::~wxPennantFrame()
 {
     m_timer->Stop();
     serial_close(m_portIndex);
-    ReplaceRecordStream(nullptr, wxString());
+    m_recorder.Close();
     // Before the pane goes, so that no message can reach it any more.
     delete wxLog::SetActiveTarget(m_oldLog);
     delete m_timer;
@@ -223,7 +212,7 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         serial_close(m_portIndex);
         m_link.Closed();
         m_portIndex = chosen;
-        if (serial_open(m_portIndex, kBaud) != 0) {
+        if (serial_open(m_portIndex, kLinkBaud) != 0) {
             wxMessageDialog failed(this, "Can not open " + choices[chosen], "Got string",
                                    wxOK | wxCENTRE);
             failed.ShowModal();
@@ -291,8 +280,7 @@ void wxPennantFrame::DecodeReceived(const unsigned char* bytes, int count)
 void wxPennantFrame::HandleSample(int sample)
 {
     StoreSample(sample);
-    m_pcmSample = PcmPattern(sample);
-    RecordSample();
+    RecordSample(sample);
     AdvanceSampleIndex();
 }
 
@@ -303,31 +291,21 @@ void wxPennantFrame::StoreSample(int sample)
     m_waves->WritePoint(k, m_sampleTime, sample);
 }
 
-void wxPennantFrame::RecordSample()
+void wxPennantFrame::RecordSample(int sample)
 {
-    if (m_recordStream == nullptr || !m_recording)
-        return;
-    unsigned char bytes[2];
-    PcmBytes(m_pcmSample, bytes);
-    // The stream keeps no buffer: the two bytes reach the system now and
-    // survive an abrupt end of the process.
-    const int error = AppendSample(*m_recordStream->GetFile(), bytes);
-    // A full disk fails every write: the pane hears of the first failure
-    // of a run and of its end, not of the hundreds a second between.
-    switch (m_tally.Offered(error == 0)) {
-    case RecordingTally::Change::None:
+    Log(m_recorder.Add(sample));
+}
+
+void wxPennantFrame::Log(const RecordingNote& note)
+{
+    switch (note.level) {
+    case RecordingNote::Level::None:
         break;
-    case RecordingTally::Change::StartedFailing:
-        wxLogError("Cannot write to '%s' (%s): samples are being dropped from sample %lld "
-                   "(%.2f s) of the recording on.",
-                   m_recordName, wxSysErrorMsgStr(error), m_tally.GapAfter(),
-                   SecondsOf(m_tally.GapAfter()));
+    case RecordingNote::Level::Message:
+        wxLogMessage("%s", note.text);
         break;
-    case RecordingTally::Change::Resumed:
-        wxLogMessage("Writing to '%s' again: %lld samples (%.2f s) are missing after sample "
-                     "%lld (%.2f s) of the recording.",
-                     m_recordName, m_tally.GapLost(), SecondsOf(m_tally.GapLost()),
-                     m_tally.GapAfter(), SecondsOf(m_tally.GapAfter()));
+    case RecordingNote::Level::Error:
+        wxLogError("%s", note.text);
         break;
     }
 }
@@ -349,43 +327,12 @@ void wxPennantFrame::OnSaveAs(wxCommandEvent&)
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    const wxString path = dialog.GetPath();
-
-    wxString whyNot;
-    ReplaceRecordStream(OpenRecordOutput(path, &whyNot), path);
-    if (m_recordStream != nullptr && m_recordStream->IsOk()) {
-        wxLogMessage("Output File opened");
-    } else {
-        if (!whyNot.empty())
-            wxLogError("Cannot record into the pipe '%s': %s. Start the program that reads "
-                       "it, then choose File > SaveAs again.",
-                       path, whyNot);
-        // The path fills the placeholder; it is never part of the format.
-        wxLogError("Cannot save current contents in file '%s'.", path);
-        ReplaceRecordStream(nullptr, wxString());
-    }
-}
-
-void wxPennantFrame::ReplaceRecordStream(wxFileOutputStream* stream, const wxString& name)
-{
-    if (m_recordStream != nullptr) {
-        m_recordStream->Close();
-        delete m_recordStream;
-    }
-    m_recordStream = stream;
-    m_recordName = name;
-    m_tally.Restart();
+    for (const RecordingNote& note : m_recorder.Open(dialog.GetPath()))
+        Log(note);
 }
 
 void wxPennantFrame::OnCheckBox(wxCommandEvent&)
 {
-    if (m_recordCheck->GetValue()) {
-        wxLogMessage("Record Enable selected.");
-        m_recording = true;
-        if (m_recordStream == nullptr)
-            wxLogMessage("No output file is open: choose File > SaveAs to record into one.");
-    } else {
-        wxLogMessage("Record Enable Turned off.");
-        m_recording = false;
-    }
+    for (const RecordingNote& note : m_recorder.Arm(m_recordCheck->GetValue()))
+        Log(note);
 }

@@ -4,7 +4,7 @@
 #define FRAME_WXPENNANTMAIN_H
 
 #include "LinkMonitor.h"
-#include "RecordingTally.h"
+#include "Recording.h"
 #include "SampleDecoder.h"
 
 #include <wx/frame.h>
@@ -16,7 +16,6 @@ class mpScaleX;
 class mpScaleY;
 class mpWindow;
 class wxCheckBox;
-class wxFileOutputStream;
 class wxLog;
 class wxPanel;
 class wxTextCtrl;
@@ -51,14 +50,13 @@ private:
     void DecodeReceived(const unsigned char* bytes, int count);
     void HandleSample(int sample);
     void StoreSample(int sample);
-    void RecordSample();
+    void RecordSample(int sample);
     void AdvanceSampleIndex();
     void RedrawPlot();
     // A line in the log pane for what the poll showed of the link.
     void ReportLink(int received);
-    // Closes and releases the stream held, if any, and holds this one
-    // (which may be null) from now on, under the name the log pane gives it.
-    void ReplaceRecordStream(wxFileOutputStream* stream, const wxString& name);
+    // The line, if any, in the log pane at its level.
+    static void Log(const RecordingNote& note);
 
     int m_portIndex;
     mpWindow* m_plot;
@@ -66,9 +64,6 @@ private:
     wxTextCtrl* m_logText;
     wxPanel* m_panel;
     wxCheckBox* m_recordCheck;
-    wxFileOutputStream* m_recordStream;
-    bool m_recording;
-    int m_pcmSample;
     wxTimer* m_timer;
     mpFXYVector* m_waves;
     mpScaleY* m_scaleY;
@@ -81,8 +76,8 @@ private:
     // across a Stop and a new Comm, is still completed.
     SampleDecoderState m_decoder;
     LinkMonitor m_link;
-    wxString m_recordName;    // the output's path, for the log pane
-    RecordingTally m_tally;   // what reached the output, and its gaps
+    // The output, the Record box's flag and the last PCM sample.
+    Recording m_recorder;
 
     // The tests read the state above through this one class.
     friend class wxPennantFrameProbe;

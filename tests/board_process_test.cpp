@@ -4,7 +4,7 @@
 #include "DeviceQueue.h"
 #include "PcmSample.h"
 #include "SampleDecoder.h"
-#include "TemporaryFile.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +105,6 @@ TEST(BoardProcess, EndsOnSigtermWhileNobodyTakesWhatItSends)
         EXPECT_TRUE(board.EndWith(signal)) << signal;
         EXPECT_GT(board.SentSamples(), 0) << signal;
     }
-}
-
-std::vector<unsigned char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<int> Decoded(const std::vector<unsigned char>& wire)

@@ -4,6 +4,7 @@
 // test's standing in for /.
 #include "ComMap.h"
 #include "PtyPair.h"
+#include "TestFiles.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& path, const std::string& text)
 {
@@ -107,7 +101,7 @@ TEST_F(PennantPorts, SetAndUnsetKeepEveryOtherLine)
     const ToolResult set = Tool({"set", "3", root + "/dev/ttyACM0"});
     EXPECT_EQ(set.status, 0) << set.err;
     // The stable name, in the place of the old line; the duplicate goes.
-    EXPECT_EQ(Contents(PortsFilePath()), "# my bench\n"
+    EXPECT_EQ(FileText(PortsFilePath()), "# my bench\n"
                                          "COM1=/dev/ttyUSB0\n"
                                          "\n"
                                          "not a port line\n"
@@ -117,7 +111,7 @@ TEST_F(PennantPorts, SetAndUnsetKeepEveryOtherLine)
     PtyPair other; // no by-id name: its own name goes in
     EXPECT_EQ(Tool({"set", "15", other.DevicePath()}).status, 0);
     EXPECT_EQ(Tool({"unset", "1"}).status, 0);
-    EXPECT_EQ(Contents(PortsFilePath()), "# my bench\n"
+    EXPECT_EQ(FileText(PortsFilePath()), "# my bench\n"
                                          "\n"
                                          "not a port line\n"
                                          "COM3=" + root + byId + "\n"
@@ -133,7 +127,7 @@ TEST_F(PennantPorts, SetMakesTheFileAndItsFolders)
     const std::string config = root + "/home/.config";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const ToolResult set = RunTool(PENNANT_PORTS_PATH, {"set", "3", board.DevicePath()});
-    const std::string written = Contents(config + "/wxpennant/ports");
+    const std::string written = FileText(config + "/wxpennant/ports");
     UnmapAllComs(); // the test's own ports file again
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(written, "COM3=" + board.DevicePath() + "\n");
@@ -161,7 +155,7 @@ TEST_F(PennantPorts, RefusesWhatItCannotDoAndLeavesTheFileAsItWas)
         const ToolResult refused = RunTool(PENNANT_PORTS_PATH, c.args);
         EXPECT_EQ(refused.status, c.status) << c.says;
         EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
-        EXPECT_EQ(Contents(PortsFilePath()), "COM2=/dev/ttyUSB0\n") << c.says;
+        EXPECT_EQ(FileText(PortsFilePath()), "COM2=/dev/ttyUSB0\n") << c.says;
     }
 }
 

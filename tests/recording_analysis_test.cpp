@@ -5,7 +5,7 @@
 #include "PcmSample.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
-#include "TemporaryFile.h"
+#include "TestFiles.h"
 #include "ToolRun.h"
 
 #include <cairo.h>

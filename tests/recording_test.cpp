@@ -1,6 +1,8 @@
 // File > SaveAs, the Record box, and what reaches the file.
 #include "AcquisitionFixture.h"
 #include "PcmSample.h"
+#include "SizeLimit.h"
+#include "TestFiles.h"
 
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
@@ -11,7 +13,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,12 +59,6 @@ private:
     int m_result;
 };
 
-std::vector<unsigned char> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
-}
-
 bool Exists(const std::string& path)
 {
     struct stat st;
@@ -71,23 +66,6 @@ bool Exists(const std::string& path)
 }
 
 constexpr const char* kNoFileHint = "No output file is open: choose File > SaveAs to record into one.";
-
-// A file-size limit on this process, as `ulimit -f` sets one, until lifted.
-class SizeLimit {
-public:
-    explicit SizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limit = m_before;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~SizeLimit() { Lift(); }
-    void Lift() { setrlimit(RLIMIT_FSIZE, &m_before); }
-
-private:
-    rlimit m_before;
-};
 
 class Recording : public AcquisitionFixture {
 protected:

@@ -17,9 +17,9 @@ public:
     wxTextCtrl* LogText() const { return m_frame->m_logText; }
     wxPanel* Panel() const { return m_frame->m_panel; }
     wxCheckBox* RecordCheck() const { return m_frame->m_recordCheck; }
-    wxFileOutputStream* RecordStream() const { return m_frame->m_recordStream; }
-    bool Recording() const { return m_frame->m_recording; }
-    int PcmSample() const { return m_frame->m_pcmSample; }
+    wxFileOutputStream* RecordStream() const { return m_frame->m_recorder.Stream(); }
+    bool Recording() const { return m_frame->m_recorder.Armed(); }
+    int PcmSample() const { return m_frame->m_recorder.PcmSample(); }
     wxTimer* Timer() const { return m_frame->m_timer; }
     mpFXYVector* Waves() const { return m_frame->m_waves; }
     mpScaleX* ScaleX() const { return m_frame->m_scaleX; }
@@ -47,8 +47,8 @@ public:
     // nullptr ends the recording.
     void RecordInto(wxFileOutputStream* stream, const wxString& name = "the recording") const
     {
-        m_frame->ReplaceRecordStream(stream, name);
-        m_frame->m_recording = stream != nullptr;
+        m_frame->m_recorder.Replace(stream, name);
+        m_frame->m_recorder.Arm(stream != nullptr);
     }
 
 private:

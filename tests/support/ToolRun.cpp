@@ -1,21 +1,11 @@
 #include "ToolRun.h"
 
+#include "TestFiles.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-
-namespace {
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-} // namespace
 
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args)
 {
@@ -38,8 +28,8 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
     int status = 0;
     waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Contents(outName);
-    result.err = Contents(errName);
+    result.out = FileText(outName);
+    result.err = FileText(errName);
     close(out);
     close(err);
     unlink(outName);
