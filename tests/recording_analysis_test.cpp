@@ -1,7 +1,7 @@
 // The analysis of recordings: a real ECG scored against its reference
 // beats, and the simulated board's waves with known answers.
-#include "BoardRecording.h"
 #include "BoardWaveform.h"
+#include "PcmFile.h"
 #include "PcmSample.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"

@@ -66,5 +66,5 @@ int WaveSample(const WaveSettings& settings, long long n)
         break;
     }
     const double value = std::lround(settings.offset + settings.amplitude * unit);
-    return static_cast<int>(std::clamp(value, 0.0, 1023.0));
+    return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(kAdcFullScale)));
 }

@@ -2,6 +2,8 @@
 #ifndef TOOLS_BOARDWAVEFORM_H
 #define TOOLS_BOARDWAVEFORM_H
 
+#include "BoardLink.h"
+
 #include <string>
 
 enum class WaveShape { Sine, Square, Triangle, Ecg };
@@ -11,7 +13,7 @@ struct WaveSettings {
     double frequency = 2.0;   // Hz
     double amplitude = 400.0; // ADC counts from the offset to the peak
     double offset = 512.0;    // ADC counts
-    double sampleRate = 480.0; // samples a second, as 9600 baud 8N1 carries
+    double sampleRate = kBoardSampleRate; // samples a second
 };
 
 // "sine", "square", "triangle" or "ecg"; false for anything else.

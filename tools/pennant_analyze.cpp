@@ -1,6 +1,7 @@
 // pennant-analyze: what one recording holds, as name: value lines; with
 // --beats, the detected heartbeats as CSV.
-#include "BoardRecording.h"
+#include "BoardLink.h"
+#include "PcmFile.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
 
@@ -16,21 +17,21 @@ namespace {
 
 void Usage(FILE* out)
 {
-    std::fputs("Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV]\n"
+    std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV]\n"
                "                       [--png PNG [--from S] [--to S] [--size WxH]] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "dominant frequency, and for a signal with heartbeats their number and the\n"
                "heart rate (Pan-Tompkins QRS detection).\n"
                "\n"
-               "  --rate HZ     samples a second (default 480, the board's at 9600 baud)\n"
-               "  --vref V      the 10-bit ADC's reference voltage (default 3.3)\n"
+               "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
+               "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"
                "  --beats CSV   write the beats as index,seconds,bpm\n"
                "  --png PNG     draw the recording, its beats marked, for a report\n"
                "  --from S      the picture starts at S seconds (default the start)\n"
                "  --to S        and ends at S seconds (default the end)\n"
                "  --size WxH    the picture's size in pixels (default 1600x500)\n",
-               out);
+               kBoardSampleRate, kLinkBaud, kDefaultAdcReference);
 }
 
 bool Fail(const std::string& why)
@@ -73,8 +74,8 @@ bool Size(const char* text, int* width, int* height)
 }
 
 struct Options {
-    double rate = 480.0;
-    double vref = 3.3;
+    double rate = kBoardSampleRate;
+    double vref = kDefaultAdcReference;
     std::string beats;
     std::string png;
     double from = -1, to = -1; // seconds; -1: the recording's own ends
@@ -140,6 +141,59 @@ bool WriteBeats(const std::string& path, const std::vector<std::size_t>& beats, 
     return std::fclose(out) == 0 || Fail("cannot write " + path);
 }
 
+// The stretch of the recording that the picture draws, checked before any
+// figure is printed.
+bool PictureOf(const Options& options, std::size_t samples, PictureSettings* picture)
+{
+    picture->width = options.width;
+    picture->height = options.height;
+    picture->rate = options.rate;
+    picture->vref = options.vref;
+    const double duration = samples / options.rate;
+    const double from = options.from < 0 ? 0.0 : options.from;
+    const double to = options.to < 0 ? duration : options.to;
+    if (from >= duration || to > duration + 1e-9 || from >= to)
+        return Fail("--from and --to must lie in the recording (0 to " + std::to_string(duration) +
+                    " s), --from before --to");
+    picture->from = static_cast<std::size_t>(std::lround(from * options.rate));
+    picture->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
+    if (picture->to <= picture->from + 1)
+        return Fail("--from and --to leave fewer than two samples to draw");
+    return true;
+}
+
+void PrintLevels(const std::vector<int>& samples, const Options& options)
+{
+    const Levels levels = LevelsOf(samples);
+    const double volts = VoltsPerCount(options.vref);
+    std::printf("samples: %zu\n", samples.size());
+    std::printf("duration: %.3f s\n", samples.size() / options.rate);
+    std::printf("minimum: %d counts, %.4f V\n", levels.minimum, levels.minimum * volts);
+    std::printf("maximum: %d counts, %.4f V\n", levels.maximum, levels.maximum * volts);
+    std::printf("mean: %.2f counts, %.4f V\n", levels.mean, levels.mean * volts);
+    const int span = levels.maximum - levels.minimum;
+    std::printf("peak-to-peak: %d counts, %.4f V\n", span, span * volts);
+}
+
+void PrintFrequency(const std::vector<int>& samples, double rate)
+{
+    const double frequency = DominantFrequency(samples, rate);
+    if (frequency > 0)
+        std::printf("dominant frequency: %.3f Hz\n", frequency);
+    else
+        std::printf("dominant frequency: none\n");
+}
+
+void PrintHeartbeats(const std::vector<std::size_t>& beats, double rate)
+{
+    std::printf("beats: %zu\n", beats.size());
+    if (beats.size() >= 2) {
+        const HeartRate heart = HeartRateOf(beats, rate);
+        std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm)\n", heart.mean,
+                    heart.minimum, heart.maximum);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,57 +207,19 @@ int main(int argc, char** argv)
         return 2;
     std::vector<int> samples;
     std::string why;
-    if (!LoadRecording(options.file, &samples, &why)) {
-        Fail(why);
-        return 2;
-    }
-    // The stretch to draw, checked before any figure is printed.
+    if (!LoadRecording(options.file, &samples, &why))
+        return Fail(why), 2;
     PictureSettings picture;
-    picture.width = options.width;
-    picture.height = options.height;
-    picture.rate = options.rate;
-    picture.vref = options.vref;
-    const double duration = samples.size() / options.rate;
-    const double from = options.from < 0 ? 0.0 : options.from;
-    const double to = options.to < 0 ? duration : options.to;
-    if (from >= duration || to > duration + 1e-9 || from >= to) {
-        Fail("--from and --to must lie in the recording (0 to " + std::to_string(duration) +
-             " s), --from before --to");
+    if (!PictureOf(options, samples.size(), &picture))
         return 2;
-    }
-    picture.from = static_cast<std::size_t>(std::lround(from * options.rate));
-    picture.to = std::min(samples.size(), static_cast<std::size_t>(std::lround(to * options.rate)));
-    if (picture.to <= picture.from + 1) {
-        Fail("--from and --to leave fewer than two samples to draw");
-        return 2;
-    }
 
-    const Levels levels = LevelsOf(samples);
-    const double volts = options.vref / 1023.0;
-    std::printf("samples: %zu\n", samples.size());
-    std::printf("duration: %.3f s\n", samples.size() / options.rate);
-    std::printf("minimum: %d counts, %.4f V\n", levels.minimum, levels.minimum * volts);
-    std::printf("maximum: %d counts, %.4f V\n", levels.maximum, levels.maximum * volts);
-    std::printf("mean: %.2f counts, %.4f V\n", levels.mean, levels.mean * volts);
-    const int span = levels.maximum - levels.minimum;
-    std::printf("peak-to-peak: %d counts, %.4f V\n", span, span * volts);
-    const double frequency = DominantFrequency(samples, options.rate);
-    if (frequency > 0)
-        std::printf("dominant frequency: %.3f Hz\n", frequency);
-    else
-        std::printf("dominant frequency: none\n");
+    PrintLevels(samples, options);
+    PrintFrequency(samples, options.rate);
     const std::vector<std::size_t> beats = DetectBeats(samples, options.rate);
-    std::printf("beats: %zu\n", beats.size());
-    if (beats.size() >= 2) {
-        const HeartRate heart = HeartRateOf(beats, options.rate);
-        std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm)\n", heart.mean,
-                    heart.minimum, heart.maximum);
-    }
+    PrintHeartbeats(beats, options.rate);
     if (!options.beats.empty() && !WriteBeats(options.beats, beats, options.rate))
         return 1;
-    if (!options.png.empty() && !DrawRecording(samples, beats, picture, options.png, &why)) {
-        Fail(why);
-        return 1;
-    }
+    if (!options.png.empty() && !DrawRecording(samples, beats, picture, options.png, &why))
+        return Fail(why), 1;
     return 0;
 }

@@ -2,8 +2,9 @@
 // (or a device it is given), waits for the start character '3' and then
 // streams ADC samples in the board's wire encoding, paced like a 9600-baud
 // 8N1 link.
-#include "BoardRecording.h"
+#include "BoardLink.h"
 #include "BoardWaveform.h"
+#include "PcmFile.h"
 #include "WireFormat.h"
 
 #include <cerrno>
@@ -38,8 +39,8 @@ void Usage(FILE* out)
         "and prints its path on the first line of standard output (point a COM\n"
         "port at it: WXPENNANT_COM3=<path>), waits for the start character '%c',\n"
         "then sends samples as the board does: the low character 0x%02X + bits 0-5,\n"
-        "then the high character 0x%02X + bits 6-9, about 480 samples a second as a\n"
-        "9600-baud 8N1 link carries. When the program closes the port the board\n"
+        "then the high character 0x%02X + bits 6-9, about %g samples a second as a\n"
+        "%d-baud 8N1 link carries. When the program closes the port the board\n"
         "drops what it had queued, sends nothing, and waits for the next start\n"
         "character.\n"
         "\n"
@@ -60,7 +61,7 @@ void Usage(FILE* out)
         "\n"
         "The board ends on SIGINT or SIGTERM, within a second whatever it is doing,\n"
         "and prints how many samples it sent to standard error.\n",
-        kStartCharacter, kLowCharacterBase, kHighCharacterBase);
+        kStartCharacter, kLowCharacterBase, kHighCharacterBase, kBoardSampleRate, kLinkBaud);
 }
 
 struct Options {
@@ -174,6 +175,7 @@ int OpenDevice(const std::string& path)
         termios tio;
         if (tcgetattr(fd, &tio) == 0) {
             cfmakeraw(&tio);
+            static_assert(kLinkBaud == 9600, "the device is set to the link's rate");
             cfsetspeed(&tio, B9600);
             tcsetattr(fd, TCSANOW, &tio);
         }

@@ -14,6 +14,10 @@ constexpr double kBoardSampleRate =
 // The ADC's full-scale reading: a count is the reference voltage / 1023.
 constexpr int kAdcFullScale = 1023;
 
+// The Launchpad's ADC reference unless the user says otherwise: its 3.3 V
+// supply.
+constexpr double kDefaultAdcReference = 3.3;
+
 inline double VoltsPerCount(double vref)
 {
     return vref / kAdcFullScale;

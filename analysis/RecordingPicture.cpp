@@ -31,14 +31,45 @@ std::string Label(double value, double step)
     return text;
 }
 
+enum class Axis { Time, Volts };
+
+// An axis's grid lines across the plot and its labels beside it, at the
+// pixels that `pixel` gives its values.
+template <typename ToPixel>
+void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, double high, double step,
+              ToPixel pixel)
+{
+    for (double v = mpFirstTick(low, step); v <= high + step * 1e-9; v += step) {
+        const double line = std::round(pixel(v)) + 0.5;
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        if (axis == Axis::Time) {
+            cairo_move_to(cr, line, area.top);
+            cairo_line_to(cr, line, area.bottom);
+        } else {
+            cairo_move_to(cr, area.left, line);
+            cairo_line_to(cr, area.right, line);
+        }
+        cairo_stroke(cr);
+        const std::string text = Label(v, step);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, text.c_str(), &extents);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        if (axis == Axis::Time)
+            cairo_move_to(cr, pixel(v) - extents.width / 2, area.bottom + 18);
+        else
+            cairo_move_to(cr, area.left - 8 - extents.width, pixel(v) + extents.height / 2);
+        cairo_show_text(cr, text.c_str());
+    }
+}
+
 } // namespace
 
 bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error)
 {
     const PictureLayout area = LayoutOf(settings);
-    const double volts = settings.vref / 1023.0;
-    int low = 1023, high = 0;
+    const double volts = VoltsPerCount(settings.vref);
+    int low = kAdcFullScale, high = 0;
     for (std::size_t i = settings.from; i < settings.to; ++i) {
         low = std::min(low, samples[i]);
         high = std::max(high, samples[i]);
@@ -59,32 +90,8 @@ bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_
     cairo_set_line_width(cr, 1);
 
     // The grid and the labels of both axes, on round steps.
-    const double tStep = mpTickStep(tMax - tMin, area.right - area.left, 90);
-    const double vStep = mpTickStep(vMax - vMin, area.bottom - area.top, 40);
-    for (double t = mpFirstTick(tMin, tStep); t <= tMax + tStep * 1e-9; t += tStep) {
-        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-        cairo_move_to(cr, std::round(x(t)) + 0.5, area.top);
-        cairo_line_to(cr, std::round(x(t)) + 0.5, area.bottom);
-        cairo_stroke(cr);
-        const std::string text = Label(t, tStep);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text.c_str(), &extents);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, x(t) - extents.width / 2, area.bottom + 18);
-        cairo_show_text(cr, text.c_str());
-    }
-    for (double v = mpFirstTick(vMin, vStep); v <= vMax + vStep * 1e-9; v += vStep) {
-        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-        cairo_move_to(cr, area.left, std::round(y(v)) + 0.5);
-        cairo_line_to(cr, area.right, std::round(y(v)) + 0.5);
-        cairo_stroke(cr);
-        const std::string text = Label(v, vStep);
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text.c_str(), &extents);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_move_to(cr, area.left - 8 - extents.width, y(v) + extents.height / 2);
-        cairo_show_text(cr, text.c_str());
-    }
+    DrawAxis(cr, area, Axis::Time, tMin, tMax, mpTickStep(tMax - tMin, area.right - area.left, 90), x);
+    DrawAxis(cr, area, Axis::Volts, vMin, vMax, mpTickStep(vMax - vMin, area.bottom - area.top, 40), y);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, settings.height - 12);
     cairo_show_text(cr, "time (s)");

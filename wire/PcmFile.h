@@ -1,6 +1,7 @@
-// A recording in the program's own format, for the simulated board to play.
-#ifndef TOOLS_BOARDRECORDING_H
-#define TOOLS_BOARDRECORDING_H
+// Reading a recording back: the program writes it sample by sample
+// (PcmSample.h); the simulated board plays it and pennant-analyze reads it.
+#ifndef WIRE_PCMFILE_H
+#define WIRE_PCMFILE_H
 
 #include <string>
 #include <vector>
@@ -9,4 +10,4 @@
 // that names the file (and, for a value no sample gives, its byte offset).
 bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error);
 
-#endif // TOOLS_BOARDRECORDING_H
+#endif // WIRE_PCMFILE_H

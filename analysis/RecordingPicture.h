@@ -1,8 +1,10 @@
 // A recording drawn for a lab report: time in seconds and volts on labelled
 // axes over a light grid, the detected beats marked along the top. Drawn
 // with cairo into a PNG file, so no display is needed.
-#ifndef TOOLS_RECORDINGPICTURE_H
-#define TOOLS_RECORDINGPICTURE_H
+#ifndef ANALYSIS_RECORDINGPICTURE_H
+#define ANALYSIS_RECORDINGPICTURE_H
+
+#include "BoardLink.h"
 
 #include <cstddef>
 #include <string>
@@ -10,8 +12,8 @@
 
 struct PictureSettings {
     int width = 1600, height = 500;
-    double rate = 480.0;     // samples a second
-    double vref = 3.3;       // volts at full scale
+    double rate = kBoardSampleRate; // samples a second
+    double vref = kDefaultAdcReference; // volts at full scale
     std::size_t from = 0;    // the first sample drawn
     std::size_t to = 0;      // one past the last sample drawn
 };
@@ -33,4 +35,4 @@ int ColumnOf(const PictureSettings& settings, std::size_t sample);
 bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error);
 
-#endif // TOOLS_RECORDINGPICTURE_H
+#endif // ANALYSIS_RECORDINGPICTURE_H

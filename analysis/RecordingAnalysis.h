@@ -1,7 +1,7 @@
 // What a recording holds, worked out without a window: its levels, its
 // dominant frequency and its heartbeats.
-#ifndef TOOLS_RECORDINGANALYSIS_H
-#define TOOLS_RECORDINGANALYSIS_H
+#ifndef ANALYSIS_RECORDINGANALYSIS_H
+#define ANALYSIS_RECORDINGANALYSIS_H
 
 #include <cstddef>
 #include <vector>
@@ -34,4 +34,4 @@ struct HeartRate {
 
 HeartRate HeartRateOf(const std::vector<std::size_t>& beats, double rate);
 
-#endif // TOOLS_RECORDINGANALYSIS_H
+#endif // ANALYSIS_RECORDINGANALYSIS_H

@@ -1,4 +1,4 @@
-#include "BoardRecording.h"
+#include "PcmFile.h"
 
 #include "PcmSample.h"
 
