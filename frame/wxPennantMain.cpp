@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kStartupPollMs = 20;
 constexpr int kAcquirePollMs = 300;
-constexpr int kPortChoices = 15;
 #ifdef __WXGTK__
 constexpr int kLogPaneLines = 6;
 #endif
@@ -197,7 +196,7 @@ void wxPennantFrame::OnAbout(wxCommandEvent&)
 void wxPennantFrame::OnComm(wxCommandEvent&)
 {
     wxArrayString choices;
-    for (int i = 1; i <= kPortChoices; ++i)
+    for (int i = 1; i <= SERIAL_OFFERED_PORT_COUNT; ++i)
         choices.Add(wxString::Format("Comm%d", i));
 
     wxSingleChoiceDialog dialog(this,

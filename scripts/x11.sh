@@ -17,9 +17,15 @@ pennant_with_display() {
 pennant_under_own_xvfb() {
     local size="$1"
     shift
-    if [ -z "${PENNANT_OWN_XVFB:-}" ]; then
+    if pennant_before_own_xvfb; then
         PENNANT_OWN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${size}x24" "$@"
     fi
+}
+
+# True until the calling script runs again under its own X server: the
+# set-up done once (installing, building) goes in `if pennant_before_own_xvfb`.
+pennant_before_own_xvfb() {
+    [ -z "${PENNANT_OWN_XVFB:-}" ]
 }
 
 # Prints the id of the first shown window whose title matches the pattern

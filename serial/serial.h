@@ -6,8 +6,9 @@
 extern "C" {
 #endif
 
-/* Ports are numbered 0..15; index i is COM(i+1). */
-enum { SERIAL_PORT_COUNT = 16, SERIAL_READ_CAP = 4096 };
+/* Ports are numbered 0..15; index i is COM(i+1). The user is offered the
+   first 15, COM1 to COM15. */
+enum { SERIAL_PORT_COUNT = 16, SERIAL_OFFERED_PORT_COUNT = 15, SERIAL_READ_CAP = 4096 };
 
 /* 0 when the port is open at 8N1 with reads that never wait and with what
    arrived before the open discarded, 1 on failure (with one line on

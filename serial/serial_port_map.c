@@ -18,10 +18,20 @@ int serial_ports_file(char* path, size_t size)
     const char* home = getenv("HOME");
 
     if (config != NULL && *config != '\0')
-        return fits(snprintf(path, size, "%s/wxpennant/ports", config), size);
+        return fits(snprintf(path, size, "%s/" SERIAL_PORTS_FILE_NAME, config), size);
     if (home != NULL && *home != '\0')
-        return fits(snprintf(path, size, "%s/.config/wxpennant/ports", home), size);
+        return fits(snprintf(path, size, "%s/.config/" SERIAL_PORTS_FILE_NAME, home), size);
     return 0;
+}
+
+void serial_port_variable(int number, char* name, size_t size)
+{
+    snprintf(name, size, SERIAL_PORT_VARIABLE_PREFIX "%d", number);
+}
+
+int serial_ports_format_line(int number, const char* device, char* line, size_t size)
+{
+    return fits(snprintf(line, size, "COM%d=%s", number, device), size);
 }
 
 static const char* skip_spaces(const char* text)
@@ -44,7 +54,7 @@ int serial_ports_parse_line(const char* line, int* number, char* device, size_t 
         return -1;
     n = strtol(at + 3, &end, 10);
     at = skip_spaces(end);
-    if (n < 1 || n > SERIAL_PORT_MAP_SIZE || *at != '=')
+    if (n < 1 || n > SERIAL_PORT_COUNT || *at != '=')
         return -1;
     at = skip_spaces(at + 1);
     length = strlen(at);
@@ -60,7 +70,7 @@ int serial_ports_parse_line(const char* line, int* number, char* device, size_t 
 
 /* The first line of the file for each port; each malformed line on the
    way is reported. */
-static void map_from_file(serial_port_mapping map[SERIAL_PORT_MAP_SIZE])
+static void map_from_file(serial_port_mapping map[SERIAL_PORT_COUNT])
 {
     char path[1024];
     char line[1100];
@@ -90,14 +100,14 @@ static void map_from_file(serial_port_mapping map[SERIAL_PORT_MAP_SIZE])
     fclose(file);
 }
 
-void serial_port_map(serial_port_mapping map[SERIAL_PORT_MAP_SIZE])
+void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT])
 {
     char variable[32];
     const char* mapped;
     int i;
 
-    for (i = 0; i < SERIAL_PORT_MAP_SIZE; ++i) {
-        snprintf(variable, sizeof variable, "WXPENNANT_COM%d", i + 1);
+    for (i = 0; i < SERIAL_PORT_COUNT; ++i) {
+        serial_port_variable(i + 1, variable, sizeof variable);
         mapped = getenv(variable);
         map[i].source = 0;
         if (mapped != NULL && *mapped != '\0' &&
@@ -106,7 +116,7 @@ void serial_port_map(serial_port_mapping map[SERIAL_PORT_MAP_SIZE])
             map[i].source = SERIAL_MAP_ENVIRONMENT;
     }
     map_from_file(map);
-    for (i = 0; i < SERIAL_PORT_MAP_SIZE; ++i) {
+    for (i = 0; i < SERIAL_PORT_COUNT; ++i) {
         if (map[i].source == 0) {
             snprintf(map[i].device, sizeof map[i].device, "/dev/ttyS%d", i);
             map[i].source = SERIAL_MAP_DEFAULT;

@@ -6,13 +6,21 @@
 #ifndef SERIAL_SERIAL_PORT_MAP_H
 #define SERIAL_SERIAL_PORT_MAP_H
 
+#include "serial.h"
+
 #include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-enum { SERIAL_PORT_MAP_SIZE = 16 };
+/* COM<n> opens the device that this variable names, for one run. */
+#define SERIAL_PORT_VARIABLE_PREFIX "WXPENNANT_COM"
+/* The ports file, below the user's configuration folder. */
+#define SERIAL_PORTS_FILE_NAME "wxpennant/ports"
+
+/* The variable for COM<number>: "WXPENNANT_COM3" for 3. */
+void serial_port_variable(int number, char* name, size_t size);
 
 /* Where a port's device came from. */
 enum {
@@ -32,6 +40,10 @@ int serial_ports_file(char* path, size_t size);
    else. */
 int serial_ports_parse_line(const char* line, int* number, char* device, size_t size);
 
+/* The line that maps COM<number> to the device, without a line end; 0
+   when it does not fit. */
+int serial_ports_format_line(int number, const char* device, char* line, size_t size);
+
 /* One port's device and where it came from. */
 typedef struct {
     char device[1024];
@@ -43,7 +55,7 @@ typedef struct {
    ports file, the default. The file is read afresh on every call; each
    malformed line of it is reported on standard error with its line number
    and skipped. A device too long for its entry is left out. */
-void serial_port_map(serial_port_mapping map[SERIAL_PORT_MAP_SIZE]);
+void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT]);
 
 #ifdef __cplusplus
 }

@@ -55,7 +55,7 @@ static int com_number(const char* port_name)
     int number;
 
     if (digits == NULL || sscanf(digits + 3, "%d", &number) != 1 || number < 1 ||
-        number > SERIAL_PORT_MAP_SIZE)
+        number > SERIAL_PORT_COUNT)
         return 0;
     return number;
 }
@@ -69,7 +69,7 @@ static serial_port* fail_open(serial_open_report* report, int failure, int error
 
 serial_port* serial_backend_open(const char* port_name, serial_open_report* report)
 {
-    serial_port_mapping map[SERIAL_PORT_MAP_SIZE];
+    serial_port_mapping map[SERIAL_PORT_COUNT];
     const int number = com_number(port_name);
     serial_port* port;
     int fd;

@@ -5,6 +5,7 @@
 #include "PcmSample.h"
 #include "SampleDecoder.h"
 #include "TestFiles.h"
+#include "WireFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ public:
     explicit Port(const std::string& path) : m_fd(open(path.c_str(), O_RDWR | O_NOCTTY)) {}
     ~Port() { Close(); }
     bool IsOpen() const { return m_fd >= 0; }
-    void Start() const { (void)!write(m_fd, "3", 1); }
+    void Start() const { (void)!write(m_fd, &kStartCharacter, 1); }
     // What has arrived within the time, at least atLeast bytes if it can.
     std::vector<unsigned char> Read(std::size_t atLeast) const
     {

@@ -17,15 +17,14 @@ class PortMap : public testing::Test {
 protected:
     void TearDown() override
     {
-        for (int i = 0; i < SERIAL_PORT_COUNT; ++i)
-            serial_close(i);
+        CloseAllPorts();
         UnmapAllComs();
     }
 
     // COM3's mapping, and what reading the map wrote to standard error.
     serial_port_mapping Com3(std::string* errors = nullptr)
     {
-        serial_port_mapping map[SERIAL_PORT_MAP_SIZE];
+        serial_port_mapping map[SERIAL_PORT_COUNT];
         testing::internal::CaptureStderr();
         serial_port_map(map);
         const std::string written = testing::internal::GetCapturedStderr();

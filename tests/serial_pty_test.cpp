@@ -43,8 +43,7 @@ protected:
     void SetUp() override { MapCom(1, pty.DevicePath()); }
     void TearDown() override
     {
-        for (int i = 0; i < SERIAL_PORT_COUNT; ++i)
-            serial_close(i);
+        CloseAllPorts();
         UnmapAllComs();
     }
 

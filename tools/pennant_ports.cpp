@@ -20,16 +20,16 @@
 
 namespace {
 
-constexpr int kComms = 15; // as many as the Comm dialog offers
+constexpr int kComms = SERIAL_OFFERED_PORT_COUNT; // as many as the Comm dialog offers
 
 void Usage(FILE* out)
 {
-    std::fputs("Usage: pennant-ports [--root DIR]\n"
+    std::fprintf(out, "Usage: pennant-ports [--root DIR]\n"
                "       pennant-ports [--root DIR] set N DEVICE\n"
                "       pennant-ports unset N\n"
                "With no command, lists the serial devices present (/dev/serial/by-id,\n"
                "/dev/ttyACM*, /dev/ttyUSB*) with their USB names and ids, then the device\n"
-               "that each of Comm1 to Comm15 opens in wxPennant: WXPENNANT_COM<n> when\n"
+               "that each of Comm1 to Comm%d opens in wxPennant: " SERIAL_PORT_VARIABLE_PREFIX "<n> when\n"
                "set, else the line COM<n>=<device> of the ports file, else /dev/ttyS<n-1>.\n"
                "\n"
                "  set N DEVICE   make Comm N open DEVICE (its /dev/serial/by-id name when\n"
@@ -37,9 +37,10 @@ void Usage(FILE* out)
                "  unset N        remove Comm N's line: it opens its default again\n"
                "  --root DIR     look for devices under DIR instead of /\n"
                "\n"
-               "The ports file is $XDG_CONFIG_HOME/wxpennant/ports (~/.config/wxpennant/ports\n"
+               "The ports file is $XDG_CONFIG_HOME/" SERIAL_PORTS_FILE_NAME
+               " (~/.config/" SERIAL_PORTS_FILE_NAME "\n"
                "when XDG_CONFIG_HOME is unset); wxPennant reads it at every Comm > Comm.\n",
-               out);
+               kComms);
 }
 
 std::string Join(const std::string& root, const std::string& path)
@@ -140,7 +141,7 @@ std::string PortsFile()
 void ListMap()
 {
     static const char* const sources[] = {"", "environment", "ports file", "default"};
-    serial_port_mapping map[SERIAL_PORT_MAP_SIZE];
+    serial_port_mapping map[SERIAL_PORT_COUNT];
     serial_port_map(map);
     std::printf("\nComm ports (ports file: %s):\n", PortsFile().c_str());
     for (int i = 0; i < kComms; ++i)
@@ -234,7 +235,12 @@ int SetOrUnset(const std::string& root, int number, const char* device)
             std::fprintf(stderr, "pennant-ports: %s does not exist\n", device);
             return 1;
         }
-        line = "COM" + std::to_string(number) + "=" + StableName(root, device);
+        char text[2048];
+        if (!serial_ports_format_line(number, StableName(root, device).c_str(), text, sizeof text)) {
+            std::fprintf(stderr, "pennant-ports: the name of %s is too long\n", device);
+            return 1;
+        }
+        line = text;
     }
     std::vector<std::string> lines;
     bool placed = line.empty();
@@ -255,11 +261,12 @@ int SetOrUnset(const std::string& root, int number, const char* device)
     else
         std::printf("Comm%d opens %s (%s)\n", number, line.c_str() + line.find('=') + 1,
                     path.c_str());
-    const std::string variable = "WXPENNANT_COM" + std::to_string(number);
-    const char* overriding = std::getenv(variable.c_str());
+    char variable[32];
+    serial_port_variable(number, variable, sizeof variable);
+    const char* overriding = std::getenv(variable);
     if (overriding != nullptr && *overriding != '\0')
-        std::printf("Note: %s is set here (%s), and wins over the file while it is.\n",
-                    variable.c_str(), overriding);
+        std::printf("Note: %s is set here (%s), and wins over the file while it is.\n", variable,
+                    overriding);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "ComMap.h"
 
 #include "serial.h"
+#include "serial_port_map.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,14 @@ namespace {
 
 std::string VariableFor(int number)
 {
-    return "WXPENNANT_COM" + std::to_string(number);
+    char name[32];
+    serial_port_variable(number, name, sizeof name);
+    return name;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/'));
 }
 
 // This process's configuration folder, made on first use and pointed at
@@ -27,19 +35,25 @@ public:
         if (mkdtemp(pattern) == nullptr)
             throw std::runtime_error("no folder for the ports file");
         m_path = pattern;
-        mkdir((m_path + "/wxpennant").c_str(), 0700);
         setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
+        char file[1024];
+        if (!serial_ports_file(file, sizeof file))
+            throw std::runtime_error("no path for the ports file");
+        m_portsFile = file;
+        mkdir(FolderOf(m_portsFile).c_str(), 0700);
     }
     ~ConfigFolder()
     {
-        std::remove(PortsFile().c_str());
-        rmdir((m_path + "/wxpennant").c_str());
-        rmdir(m_path.c_str());
+        std::remove(m_portsFile.c_str());
+        for (std::string folder = FolderOf(m_portsFile); folder.size() >= m_path.size();
+             folder = FolderOf(folder))
+            rmdir(folder.c_str());
     }
-    std::string PortsFile() const { return m_path + "/wxpennant/ports"; }
+    const std::string& PortsFile() const { return m_portsFile; }
 
 private:
     std::string m_path;
+    std::string m_portsFile;
 };
 
 const ConfigFolder& Config()
@@ -71,4 +85,10 @@ void UnmapAllComs()
     for (int number = 1; number <= SERIAL_PORT_COUNT; ++number)
         unsetenv(VariableFor(number).c_str());
     std::remove(PortsFilePath().c_str());
+}
+
+void CloseAllPorts()
+{
+    for (int i = 0; i < SERIAL_PORT_COUNT; ++i)
+        serial_close(i);
 }

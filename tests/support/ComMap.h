@@ -15,5 +15,7 @@ void WritePortsFile(const std::string& text);
 std::string PortsFilePath();
 // Every COM port back to its default device, and no ports file.
 void UnmapAllComs();
+// Closes every port this process opened.
+void CloseAllPorts();
 
 #endif // TESTS_SUPPORT_COMMAP_H
