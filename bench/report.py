@@ -35,7 +35,10 @@ failed = False
 for name, label, target in (("BM_Tick/288", "tick, 288 bytes, not recording", 2.0),
                             ("BM_Tick/4095", "tick, 4095 bytes, not recording", None),
                             ("BM_TickRecording/288", "tick, 288 bytes, recording", None),
-                            ("BM_TickRecording/4095", "tick, 4095 bytes, recording", None)):
+                            ("BM_TickRecording/4095", "tick, 4095 bytes, recording", None),
+                            ("BM_TickRepainting/288", "tick, 288 bytes, with its repaint request", None),
+                            ("BM_TickRepainting/4095", "tick, 4095 bytes, with its repaint request",
+                             None)):
     rows.append((label, "%.2f us" % cpu_us(name), "<= %g us" % target if target else "",
                  cpu_us(name) <= target if target else None))
     allocations = runs[name]["heap_allocs"]

@@ -316,7 +316,7 @@ void wxPennantFrame::AdvanceSampleIndex()
 
 void wxPennantFrame::RedrawPlot()
 {
-    m_plot->Refresh(true, nullptr);
+    m_plot->RefreshChanged(true);
 }
 
 void wxPennantFrame::OnSaveAs(wxCommandEvent&)

@@ -90,9 +90,9 @@ void mpFXYVector::NoteChange(std::size_t k, double x)
     m_changed.push_back({from, to});
 }
 
-void mpFXYVector::TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas)
+void mpFXYVector::TakeChangedArea(const mpViewport& view, wxRect* area)
 {
-    if (areas != nullptr) {
+    if (area != nullptr) {
         const wxRect window(0, 0, view.GetWidth(), view.GetHeight());
         for (const Stretch& stretch : m_changed) {
             const double left = std::floor(view.PixelX(stretch.from)) - kStrokeMargin;
@@ -101,7 +101,8 @@ void mpFXYVector::TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* 
                 continue;
             const int x0 = static_cast<int>(std::max(left, 0.0));
             const int x1 = static_cast<int>(std::min<double>(right, window.GetRight()));
-            areas->push_back(wxRect(x0, 0, x1 - x0 + 1, window.height));
+            // An empty area takes the strip as it is.
+            area->Union(wxRect(x0, 0, x1 - x0 + 1, window.height));
         }
     }
     m_changed.clear();

@@ -56,7 +56,7 @@ public:
     void UpdateExtents() override;
 
     void Plot(wxDC& dc, const mpViewport& view) override;
-    void TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas) override;
+    void TakeChangedArea(const mpViewport& view, wxRect* area) override;
 
 private:
     // The stretch of X that a write at point k to x changes.

@@ -6,8 +6,6 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include <vector>
-
 class wxDC;
 class mpViewport;
 
@@ -39,13 +37,13 @@ public:
     // Goes up whenever a setting changes what the layer draws.
     unsigned long GetRevision() const { return m_revision; }
 
-    // For a layer whose data is written in place: adds the areas of the
-    // window that its writes since the last call changed (null: forgets
-    // them), so that only those are drawn again.
-    virtual void TakeChangedAreas(const mpViewport& view, std::vector<wxRect>* areas)
+    // For a layer whose data is written in place: adds the area of the
+    // window that its writes since the last call changed to *area (null:
+    // forgets them), so that only that is drawn again.
+    virtual void TakeChangedArea(const mpViewport& view, wxRect* area)
     {
         (void)view;
-        (void)areas;
+        (void)area;
     }
 
 protected:

@@ -26,6 +26,8 @@ mpWindow::mpWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     m_view.SetPixelSize(client.x, client.y);
     Bind(wxEVT_PAINT, &mpWindow::OnPaint, this);
     Bind(wxEVT_SIZE, &mpWindow::OnSize, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &mpWindow::OnLookChanged, this);
+    Bind(wxEVT_DPI_CHANGED, &mpWindow::OnLookChanged, this);
     m_commands = std::make_unique<mpMouseCommands>(*this);
 }
 
@@ -172,31 +174,31 @@ bool mpWindow::ChangedSinceRequest()
     return changed;
 }
 
-std::vector<wxRect> mpWindow::TakeChangedAreas()
+// One rectangle: a repaint of a region of several comes out with other
+// shades of smoothing than the same pixels painted whole.
+wxRect mpWindow::TakeChangedArea()
 {
-    std::vector<wxRect> areas;
     const bool whole = ChangedSinceRequest();
+    wxRect area;
     for (mpLayer* layer : m_layers)
-        layer->TakeChangedAreas(m_view, whole ? nullptr : &areas);
-    if (whole)
-        areas.assign(1, wxRect(0, 0, m_view.GetWidth(), m_view.GetHeight()));
-    // One rectangle: a repaint of a region of several comes out with other
-    // shades of smoothing than the same pixels painted whole.
-    for (std::size_t i = 1; i < areas.size(); ++i)
-        areas[0].Union(areas[i]);
-    areas.resize(std::min<std::size_t>(areas.size(), 1));
-    return areas;
+        layer->TakeChangedArea(m_view, whole ? nullptr : &area);
+    return whole ? wxRect(0, 0, m_view.GetWidth(), m_view.GetHeight()) : area;
 }
 
 void mpWindow::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    if (rect != nullptr) {
-        wxWindow::Refresh(eraseBackground, rect);
-        return;
-    }
+    // Whatever changed is painted with the whole window.
+    if (rect == nullptr)
+        TakeChangedArea();
+    wxWindow::Refresh(eraseBackground, rect);
+}
+
+void mpWindow::RefreshChanged(bool eraseBackground)
+{
     // A tick asks for a repaint 50 times a second even when nothing came:
     // then the X server gets nothing at all.
-    for (const wxRect& area : TakeChangedAreas())
+    const wxRect area = TakeChangedArea();
+    if (!area.IsEmpty())
         wxWindow::Refresh(eraseBackground, &area);
 }
 
@@ -211,6 +213,12 @@ void mpWindow::OnSize(wxSizeEvent& event)
     // The limits stay; only the pixels they are spread over change.
     const wxSize client = GetClientSize();
     m_view.SetPixelSize(client.x, client.y);
+    Refresh();
+    event.Skip();
+}
+
+void mpWindow::OnLookChanged(wxEvent& event)
+{
     Refresh();
     event.Skip();
 }

@@ -56,19 +56,24 @@ public:
     // a drawing area of the given size.
     void Render(wxDC& dc, const wxSize& size);
 
-    // Asks for a repaint of what changed since the last request: nothing
-    // when nothing did, the strips that written points cover when only
-    // they changed, else the whole window. With a rectangle, that one.
+    // Asks for a repaint of the whole window, or of the rectangle given.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
-    // The areas such a request invalidates now: empty, the strips, or the
-    // whole window. They count as asked for from then on.
-    std::vector<wxRect> TakeChangedAreas();
+    // Asks for a repaint of what changed since the last request: nothing
+    // when nothing did, the strip that written points cover when only they
+    // changed, else the whole window. For the poll tick, which asks on
+    // every tick whether anything came or not.
+    void RefreshChanged(bool eraseBackground = true);
+    // The area such a request invalidates now: empty, the strip, or the
+    // whole window. It counts as asked for from then on.
+    wxRect TakeChangedArea();
 
     static constexpr double kZoomFactor = 1.5;
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    // The theme's colours or fonts, or the display's resolution, changed.
+    void OnLookChanged(wxEvent& event);
     void UpdateBoundingBox();
     // The leading layers that draw from the view alone, and their picture.
     std::size_t BackgroundLayerCount() const;

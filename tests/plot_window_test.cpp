@@ -217,30 +217,29 @@ TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
         plot->Render(dc, size);
     };
     wxBitmap screen(size), full(size);
-    plot->TakeChangedAreas();
+    plot->TakeChangedArea();
     render(screen);
     Sweep sweep(probe->Waves());
     for (int tick = 0; tick < 9; ++tick) { // 144 samples a tick: past point 999
         sweep.Tick(144);
-        const std::vector<wxRect> areas = plot->TakeChangedAreas();
-        ASSERT_EQ(areas.size(), 1u) << tick;
+        const wxRect area = plot->TakeChangedArea();
+        ASSERT_FALSE(area.IsEmpty()) << tick;
         // The tick that wraps from the end of the trace to its start spans
         // the window; every other one is a strip.
         if (tick != 6) {
-            EXPECT_LT(areas[0].width, size.x / 3) << "tick " << tick << ": only a strip";
+            EXPECT_LT(area.width, size.x / 3) << "tick " << tick << ": only a strip";
         }
         render(full);
         wxMemoryDC to(screen);
         wxMemoryDC from(full);
-        for (const wxRect& area : areas)
-            to.Blit(area.GetPosition(), area.GetSize(), &from, area.GetPosition());
+        to.Blit(area.GetPosition(), area.GetSize(), &from, area.GetPosition());
     }
     render(full);
     EXPECT_EQ(DifferingPixels(screen.ConvertToImage(), full.ConvertToImage()), 0);
-    EXPECT_TRUE(plot->TakeChangedAreas().empty()) << "nothing new, nothing to paint";
+    EXPECT_TRUE(plot->TakeChangedArea().IsEmpty()) << "nothing new, nothing to paint";
     // A change of a layer's settings asks for the whole window.
     probe->Waves()->SetContinuity(false);
-    EXPECT_EQ(plot->TakeChangedAreas(), std::vector<wxRect>{wxRect(size)});
+    EXPECT_EQ(plot->TakeChangedArea(), wxRect(size));
 }
 
 TEST_F(FrameFixture, IdleTicksPaintNothingAndAnExposureRepaints)
@@ -274,6 +273,53 @@ TEST_F(FrameFixture, IdleTicksPaintNothingAndAnExposureRepaints)
     const int covered = paints;
     cover->Destroy();
     EXPECT_TRUE(WaitFor([&] { return paints > covered; }, std::chrono::seconds(5)));
+}
+
+// Only the poll tick's request is compared with what changed: any other
+// request for the whole window, the toolkit's or a caller's, repaints it
+// all, even when the chart's own state is as it was.
+TEST_F(FrameFixture, EveryOtherRequestRepaintsTheWholeWindow)
+{
+    mpWindow* plot = probe->Plot();
+    probe->Timer()->Stop();
+    wxRect painted;
+    plot->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        painted.Union(plot->GetUpdateRegion().GetBox());
+        event.Skip();
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+    };
+    const Case cases[] = {
+        {"a Refresh() from outside the chart", [&] { plot->Refresh(); }},
+        {"a change of the system's colours",
+         [&] {
+             wxSysColourChangedEvent changed;
+             plot->ProcessWindowEvent(changed);
+         }},
+        {"a change of the display's resolution",
+         [&] {
+             wxDPIChangedEvent changed(wxSize(96, 96), wxSize(96, 96));
+             plot->ProcessWindowEvent(changed);
+         }},
+    };
+    const wxRect whole(plot->GetClientSize());
+    for (const Case& c : cases) {
+        plot->Update();
+        RunEventsOnce();
+        probe->Tick();
+        plot->Update();
+        painted = wxRect();
+        probe->Tick();
+        plot->Update();
+        RunEventsOnce();
+        ASSERT_TRUE(painted.IsEmpty()) << c.what << ": an idle tick paints nothing";
+        c.request();
+        EXPECT_TRUE(WaitFor([&] { return painted.Contains(whole); }, std::chrono::seconds(5)))
+            << c.what << ": painted " << painted.x << "," << painted.y << " " << painted.width
+            << "x" << painted.height;
+    }
 }
 
 // Every label the two axes draw, for the view, in a window of that size.

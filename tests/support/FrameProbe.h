@@ -42,6 +42,9 @@ public:
         m_frame->DecodeReceived(bytes, count);
     }
 
+    // The tick's last step: the plot asked to repaint what changed.
+    void Redraw() const { m_frame->RedrawPlot(); }
+
     // Records into the stream, which the frame then owns, as SaveAs and a
     // checked Record box would; for runs that choose no file in a dialog.
     // nullptr ends the recording.
