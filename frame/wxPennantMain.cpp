@@ -22,6 +22,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -212,6 +213,10 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         m_link.Closed();
         m_portIndex = chosen;
         if (serial_open(m_portIndex, kLinkBaud) != 0) {
+            // Why, for whoever started the program from a terminal.
+            if (*serial_open_failure(m_portIndex) != '\0')
+                std::fprintf(stderr, "wxpennant: COM%d: %s\n", m_portIndex + 1,
+                             serial_open_failure(m_portIndex));
             wxMessageDialog failed(this, "Can not open " + choices[chosen], "Got string",
                                    wxOK | wxCENTRE);
             failed.ShowModal();

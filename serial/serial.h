@@ -12,9 +12,14 @@ enum { SERIAL_PORT_COUNT = 16, SERIAL_OFFERED_PORT_COUNT = 15, SERIAL_READ_CAP =
 
 /* 0 when the port is open at 8N1 with reads that never wait and with what
    arrived before the open discarded, 1 on failure (with one line on
-   standard output saying which step failed and, when the device did not
-   open, one on standard error saying which device and why). */
+   standard output saying which step failed; serial_open_failure says why). */
 int serial_open(int index, int baud);
+
+/* Why the last open of the port failed, in words for its user: which
+   device, the system's reason and what to do about it, such as "cannot
+   open /dev/ttyACM0: Permission denied; your user must be in the dialout
+   group: ...". "" when it succeeded, or failed before a device was tried. */
+const char* serial_open_failure(int index);
 
 /* Bytes already received, at most min(size, 4096); 0 when there are none or
    the port is not open. The buffer is not terminated. */
@@ -24,8 +29,9 @@ int serial_poll(int index, unsigned char* buffer, int size);
    did not take it within 500 ms (it is then dropped). 0 when refused. */
 int serial_send_byte(int index, unsigned char byte);
 
-/* Bytes written by one write, or -1 when it fails, is refused or the device
-   did not take all of them within 500 ms (the rest is then dropped). */
+/* Bytes written by one write: fewer than size when the device did not take
+   the rest within 500 ms (the rest is then dropped); -1 when it fails, is
+   refused or the device took nothing in that time. */
 int serial_send_buffer(int index, const unsigned char* buffer, int size);
 
 /* Sends the text's bytes one by one, without the terminator. */

@@ -37,6 +37,9 @@ static serial_port* connections[SERIAL_PORT_COUNT];
 /* The device each port last resolved to, kept after a close for whoever
    reports on the port. */
 static char devices[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->device];
+/* Why each port's last open failed, for the caller to show. */
+static char failures[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->device +
+                                        sizeof ((serial_open_report*)0)->reason + 160];
 
 /* A device that takes no output must not hold its caller longer. */
 enum { WRITE_LIMIT_MS = 500 };
@@ -49,8 +52,8 @@ static void say(const char* message)
     fflush(stdout);
 }
 
-/* One line on standard error for a device that did not open: which, why,
-   and what the user can do about it. */
+/* Why a device did not open: which, why, and what the user can do about
+   it. */
 static void explain_open_failure(int index, const serial_open_report* report)
 {
     static const char* const advice[] = {
@@ -66,8 +69,8 @@ static void explain_open_failure(int index, const serial_open_report* report)
                             ? report->failure
                             : SERIAL_OPEN_OTHER;
 
-    fprintf(stderr, "wxpennant: COM%d: cannot open %s: %s%s\n", index + 1, report->device,
-            report->reason, advice[failure]);
+    snprintf(failures[index], sizeof failures[index], "cannot open %s: %s%s", report->device,
+             report->reason, advice[failure]);
 }
 
 /* The open connection of a valid index, or NULL: every operation but open
@@ -89,9 +92,11 @@ static const char* mode_for(int baud)
 }
 
 /* Closes the device after a failed set-up step and says which step. */
-static int fail_after_open(serial_port* port, const char* message)
+static int fail_after_open(int index, serial_port* port, const char* message)
 {
     say(message);
+    snprintf(failures[index], sizeof failures[index], "cannot set up %s: %s", devices[index],
+             message);
     serial_backend_close(port);
     return 1;
 }
@@ -114,6 +119,7 @@ int serial_open(int index, int baud)
     /* A second open of an open entry would otherwise leave the first
        connection holding the port with nothing left to close it. */
     serial_close(index);
+    failures[index][0] = '\0';
 
     memset(&report, 0, sizeof report);
     port = serial_backend_open(port_names[index], &report);
@@ -125,11 +131,11 @@ int serial_open(int index, int baud)
         return 1;
     }
     if (!serial_backend_build_line(port, mode))
-        return fail_after_open(port, "unable to set comport dcb settings");
+        return fail_after_open(index, port, "unable to set comport dcb settings");
     if (!serial_backend_apply_line(port))
-        return fail_after_open(port, "unable to set comport cfg settings");
+        return fail_after_open(index, port, "unable to set comport cfg settings");
     if (!serial_backend_set_timeouts(port, WRITE_LIMIT_MS))
-        return fail_after_open(port, "unable to set comport time-out settings");
+        return fail_after_open(index, port, "unable to set comport time-out settings");
     /* What arrived while nobody held the port is not this connection's. */
     serial_backend_discard_input(port);
 
@@ -171,8 +177,9 @@ int serial_send_buffer(int index, const unsigned char* buffer, int size)
     if (port == NULL || size < 0)
         return -1;
     written = serial_backend_write(port, buffer, size);
-    /* Bytes that the device did not take within the limit are dropped. */
-    return written == size ? written : -1;
+    /* Bytes that the device did not take within the limit are dropped; a
+       write that took none failed. */
+    return written == SERIAL_BACKEND_FAILED || (written == 0 && size > 0) ? -1 : written;
 }
 
 void serial_send_string(int index, const char* text)
@@ -204,6 +211,13 @@ void serial_close(int index)
 int serial_is_open(int index)
 {
     return open_entry(index) != NULL;
+}
+
+const char* serial_open_failure(int index)
+{
+    if ((unsigned)index >= SERIAL_PORT_COUNT)
+        return "";
+    return failures[index];
 }
 
 const char* serial_device(int index)

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <thread>
@@ -84,19 +85,40 @@ TEST_F(Comm, OkOpensThePortLogsAndSendsOneStartCharacter)
 
 TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
 {
-    MapCom(7, "/dev/wxpennant-no-such-device");
-    ShownMessage box;
-    const wxString logBefore = LogText();
-    wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
-    ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.caption, "Got string");
-    EXPECT_EQ(box.message, "Can not open Comm7");
-    EXPECT_TRUE(box.style & wxOK);
-    EXPECT_FALSE(box.style & wxCANCEL);
-    EXPECT_EQ(LogText(), logBefore);
-    EXPECT_EQ(probe->PortIndex(), 6);
-    EXPECT_EQ(probe->Timer()->GetInterval(), 300);
-    EXPECT_TRUE(probe->Timer()->IsRunning());
+    // Another open file holds this one's lock, as another program would.
+    PtyPair held;
+    const int holder = open(held.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        std::string device;
+        const char* why; // on standard error, after the device
+    };
+    const Case cases[] = {
+        {"/dev/wxpennant-no-such-device",
+         "No such file or directory; is the board plugged in, and is this its port?"},
+        {"/dev/null", "Inappropriate ioctl for device; it is not a serial port"},
+        {held.DevicePath(), "Resource temporarily unavailable; another program holds the port: "
+                            "close it and choose the port again"},
+    };
+    for (const Case& c : cases) {
+        MapCom(7, c.device);
+        ShownMessage box;
+        const wxString logBefore = LogText();
+        testing::internal::CaptureStderr();
+        wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+        const std::string error = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(box.shown) << c.device;
+        EXPECT_EQ(box.caption, "Got string");
+        EXPECT_EQ(box.message, "Can not open Comm7");
+        EXPECT_TRUE(box.style & wxOK);
+        EXPECT_FALSE(box.style & wxCANCEL);
+        EXPECT_EQ(error, "wxpennant: COM7: cannot open " + c.device + ": " + c.why + "\n");
+        EXPECT_EQ(LogText(), logBefore) << c.device;
+        EXPECT_EQ(probe->PortIndex(), 6);
+        EXPECT_EQ(probe->Timer()->GetInterval(), 300);
+        EXPECT_TRUE(probe->Timer()->IsRunning());
+    }
+    close(holder);
 }
 
 TEST_F(Comm, CancelAfterStopRestartsTheTimerAndLeavesThePortClosed)

@@ -169,7 +169,7 @@ TEST_F(SerialCore, OpeningAnOpenEntryClosesTheEarlierConnection)
     EXPECT_EQ(State().calls[5], "close \\\\.\\COM2");
 }
 
-TEST_F(SerialCore, AnOpenThatFailsSaysWhichDeviceAndWhyOnStandardError)
+TEST_F(SerialCore, AnOpenThatFailsSaysWhichDeviceAndWhy)
 {
     struct Case {
         int failure;
@@ -189,14 +189,25 @@ TEST_F(SerialCore, AnOpenThatFailsSaysWhichDeviceAndWhyOnStandardError)
         int result = -1;
         testing::internal::CaptureStderr();
         EXPECT_EQ(Open(2, 9600, &result), "unable to open comport\n") << c.advice;
-        const std::string error = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(error.rfind("wxpennant: COM3: cannot open /dev/fake-COM3: the fake's reason", 0),
-                  0u)
-            << error;
-        EXPECT_NE(error.find(c.advice), std::string::npos) << error;
-        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller tells the user";
+        const std::string failure = serial_open_failure(2);
+        EXPECT_EQ(failure.rfind("cannot open /dev/fake-COM3: the fake's reason", 0), 0u) << failure;
+        EXPECT_NE(failure.find(c.advice), std::string::npos) << failure;
+        EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
         EXPECT_EQ(serial_is_open(2), 0);
     }
+    // A set-up step that fails names the device and the step; an open that
+    // succeeds leaves no reason.
+    fake_serial::Reset();
+    State().fail = Fail::ApplyLine;
+    int result = -1;
+    Open(2, 9600, &result);
+    EXPECT_STREQ(serial_open_failure(2),
+                 "cannot set up /dev/fake-COM3: unable to set comport cfg settings");
+    State().fail = Fail::Nothing;
+    Open(2, 9600, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(serial_open_failure(2), "");
 }
 
 TEST_F(SerialCore, ThePortKeepsItsDeviceNameAfterItCloses)
@@ -219,19 +230,24 @@ TEST_F(SerialCore, WhatArrivedBeforeTheOpenIsDropped)
     State().incoming.assign(100, 'a');
     int result = -1;
     Open(0, 9600, &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(State().calls.back(), "discard input") << "after the set-up, before any read";
+    State().incoming.assign({'v', '3'});
     unsigned char buffer[16];
-    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
+    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 2) << "what came after the open is kept";
+    EXPECT_EQ(buffer[0], 'v');
 }
 
-TEST_F(SerialCore, AWriteTheDeviceDoesNotTakeWholeFails)
+TEST_F(SerialCore, AWriteTellsWhatTheDeviceTookAndFailsWhenItTookNothing)
 {
     int result = -1;
     Open(0, 9600, &result);
     const unsigned char data[] = {1, 2, 3};
     State().writeTakes = 0; // the limit passed with nothing taken
     EXPECT_EQ(serial_send_byte(0, '3'), -1);
-    State().writeTakes = 2;
     EXPECT_EQ(serial_send_buffer(0, data, 3), -1);
+    State().writeTakes = 2; // the limit passed with part taken: that part counts
+    EXPECT_EQ(serial_send_buffer(0, data, 3), 2);
     State().writeTakes = -1;
     State().fail = Fail::Write;
     EXPECT_EQ(serial_send_byte(0, '3'), -1);

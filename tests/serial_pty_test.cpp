@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,17 +48,18 @@ protected:
         UnmapAllComs();
     }
 
-    // Runs serial_open and returns its line on standard output; error,
-    // when given, takes what it wrote to standard error.
-    std::string OpenPrinting(int index, int baud, int* result, std::string* error = nullptr)
+    // Runs serial_open and returns its line on standard output; failure,
+    // when given, takes why it failed. The module leaves standard error to
+    // its caller.
+    std::string OpenPrinting(int index, int baud, int* result, std::string* failure = nullptr)
     {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         *result = serial_open(index, baud);
         std::fflush(stdout);
-        const std::string errors = testing::internal::GetCapturedStderr();
-        if (error != nullptr)
-            *error = errors;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        if (failure != nullptr)
+            *failure = serial_open_failure(index);
         return testing::internal::GetCapturedStdout();
     }
 
@@ -161,7 +163,7 @@ TEST_F(SerialPty, APortHeldElsewhereDoesNotOpen)
     std::string error;
     EXPECT_EQ(OpenPrinting(1, 9600, &result, &error), "unable to open comport\n");
     EXPECT_EQ(result, 1);
-    EXPECT_NE(error.find("COM2: cannot open " + pty.DevicePath()), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("cannot open " + pty.DevicePath() + ": ", 0), 0u) << error;
     EXPECT_NE(error.find("another program holds the port"), std::string::npos) << error;
     serial_close(0);
 
@@ -202,26 +204,33 @@ TEST_F(SerialPty, MissingOrNonTerminalDevicesDoNotOpen)
         std::string error;
         EXPECT_EQ(OpenPrinting(0, 9600, &result, &error), "unable to open comport\n") << c.path;
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(error.rfind(std::string("wxpennant: COM1: cannot open ") + c.path + ": ", 0), 0u)
-            << error;
+        EXPECT_EQ(error.rfind(std::string("cannot open ") + c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.why), std::string::npos) << error;
     }
+    // A good open forgets the reason.
+    MapCom(1, pty.DevicePath());
+    ASSERT_EQ(serial_open(0, 9600), 0);
+    EXPECT_STREQ(serial_open_failure(0), "");
 }
 
 // Root opens any device, so the user without permission is a child that
 // gives its root away first.
 TEST_F(SerialPty, ADeviceTheUserMayNotOpenPointsAtTheDialoutGroup)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: a child becomes a user that may not open the device";
     chmod(pty.DevicePath().c_str(), 0600);
     int errors[2];
     ASSERT_EQ(pipe(errors), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        dup2(errors[1], STDERR_FILENO);
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(3);
-        _exit(serial_open(0, 9600) == 1 ? 0 : 4);
+        const int result = serial_open(0, 9600);
+        const char* failure = serial_open_failure(0);
+        (void)!write(errors[1], failure, std::strlen(failure));
+        _exit(result == 1 ? 0 : 4);
     }
     close(errors[1]);
     int status = 0;
@@ -253,15 +262,30 @@ TEST_F(SerialPty, AWriteTheDeviceNeverTakesGivesUp)
 {
     ASSERT_EQ(serial_open(0, 9600), 0);
     // The board never reads: once the line's buffers are full, nothing
-    // more goes out.
+    // more goes out. The write tells how much went.
     std::vector<unsigned char> lots(1 << 20, 'x');
-    EXPECT_EQ(serial_send_buffer(0, lots.data(), static_cast<int>(lots.size())), -1);
-    const auto start = std::chrono::steady_clock::now();
+    const int size = static_cast<int>(lots.size());
+    const int taken = serial_send_buffer(0, lots.data(), size);
+    EXPECT_GT(taken, 0);
+    EXPECT_LT(taken, size);
+    // Each write into the full line gives up at the write limit: not
+    // sooner, and not a second later.
+    for (const int bytes : {1, 100}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(serial_send_buffer(0, lots.data(), bytes), -1) << "nothing taken is a failure";
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(500)) << bytes;
+        EXPECT_LT(waited, std::chrono::milliseconds(1000)) << bytes;
+    }
     EXPECT_EQ(serial_send_byte(0, '3'), -1);
-    std::printf("a send into a full line returned after %lld ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - start)
-                                           .count()));
+
+    // The board takes a little: a write into the nearly full buffer goes
+    // in part, and tells how much.
+    EXPECT_FALSE(pty.Receive(2000).empty());
+    const int part = serial_send_buffer(0, lots.data(), size);
+    EXPECT_GT(part, 0);
+    EXPECT_LT(part, size);
+
     // The port still works for reading.
     pty.Send("v3");
     EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));

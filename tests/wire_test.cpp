@@ -144,9 +144,13 @@ TEST(Pcm, SamplesBecomeSignedLittleEndianValues)
               (std::vector<unsigned char>{0x00, 0x80, 0x00, 0x00, 0xC0, 0x7F}));
     for (int sample = 0; sample < 1024; ++sample) {
         const int pattern = PcmPattern(sample);
-        ASSERT_GE(pattern, 0);
-        ASSERT_LE(pattern, 0xFFFF);
         ASSERT_EQ(static_cast<int16_t>(pattern), (sample - 512) * 64);
+        // What the file receives reads back as the same sample.
+        unsigned char bytes[2];
+        PcmBytes(pattern, bytes);
+        int back = -1;
+        ASSERT_TRUE(SampleOfPcmValue(static_cast<int16_t>(bytes[0] | bytes[1] << 8), &back));
+        ASSERT_EQ(back, sample);
     }
 }
 

@@ -192,13 +192,16 @@ TEST_F(SerialWin, WhatArrivedBeforeTheOpenIsNotPolled)
     EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
 }
 
-TEST_F(SerialWin, AMissingPortFailsWithItsLine)
+TEST_F(SerialWin, AMissingPortFailsWithItsLineAndItsReason)
 {
     int result = -1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(OpenPrinting(kMissingPort, 9600, &result), "unable to open comport\n");
-    const std::string error = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(error.rfind("wxpennant: COM9: cannot open \\\\.\\COM9: ", 0), 0u) << error;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the caller tells the user";
+    const std::string failure = serial_open_failure(kMissingPort);
+    EXPECT_EQ(failure.rfind("cannot open \\\\.\\COM9: ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("is the board plugged in"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("dialout"), std::string::npos) << failure;
     EXPECT_EQ(result, 1);
     unsigned char buffer[8];
     EXPECT_EQ(serial_poll(kMissingPort, buffer, sizeof buffer), 0);
@@ -230,6 +233,19 @@ TEST_F(SerialWin, AnOpenPortIsHeldExclusively)
         GTEST_SKIP() << "wine does not make COM ports exclusive";
     ASSERT_EQ(serial_open(kPort, 9600), 0);
     EXPECT_EQ(OpenRaw(kPortPath), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(SerialWin, APortAnotherProgramHoldsSaysSo)
+{
+    if (UnderWine())
+        GTEST_SKIP() << "wine does not make COM ports exclusive";
+    const HANDLE holder = OpenRaw(kPortPath);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    int result = -1;
+    EXPECT_EQ(OpenPrinting(kPort, 9600, &result), "unable to open comport\n");
+    const std::string failure = serial_open_failure(kPort);
+    EXPECT_NE(failure.find("another program holds the port"), std::string::npos) << failure;
+    CloseHandle(holder);
 }
 
 TEST_F(SerialWin, CtsReadsZeroWithoutAModemLine)
