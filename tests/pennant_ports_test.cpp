@@ -147,7 +147,10 @@ TEST_F(PennantPorts, RefusesWhatItCannotDoAndLeavesTheFileAsItWas)
         {{"set", "3x", board.DevicePath()}, 1, "3x is not a Comm number"},
         {{"unset", "-1"}, 1, "-1 is not a Comm number"},
         {{"set", "3", "/dev/wxpennant-no-such-device"}, 1,
-         "/dev/wxpennant-no-such-device does not exist"},
+         "/dev/wxpennant-no-such-device does not exist; nothing written (--force writes it anyway)"},
+        {{"set", "5", "/etc/passwd"}, 1, "/etc/passwd is not a serial port: not a character device"},
+        {{"set", "6", "/dev/null"}, 1, "/dev/null is not a serial port: not a terminal"},
+        {{"set", "--force"}, 2, "Usage: pennant-ports"},
         {{"set", "3"}, 2, "Usage: pennant-ports"},
         {{"remove", "3"}, 2, "Usage: pennant-ports"},
     };
@@ -156,6 +159,16 @@ TEST_F(PennantPorts, RefusesWhatItCannotDoAndLeavesTheFileAsItWas)
         EXPECT_EQ(refused.status, c.status) << c.says;
         EXPECT_NE(refused.err.find(c.says), std::string::npos) << refused.err;
         EXPECT_EQ(FileText(PortsFilePath()), "COM2=/dev/ttyUSB0\n") << c.says;
+    }
+}
+
+TEST_F(PennantPorts, ForceWritesWhatCannotBeCheckedNow)
+{
+    for (const char* device : {"/dev/wxpennant-not-plugged-in-yet", "/dev/null"}) {
+        WritePortsFile("");
+        const ToolResult set = RunTool(PENNANT_PORTS_PATH, {"set", "--force", "4", device});
+        EXPECT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(FileText(PortsFilePath()), std::string("COM4=") + device + "\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ constexpr int kComms = SERIAL_OFFERED_PORT_COUNT; // as many as the Comm dialog 
 void Usage(FILE* out)
 {
     std::fprintf(out, "Usage: pennant-ports [--root DIR]\n"
-               "       pennant-ports [--root DIR] set N DEVICE\n"
+               "       pennant-ports [--root DIR] set [--force] N DEVICE\n"
                "       pennant-ports unset N\n"
                "With no command, lists the serial devices present (/dev/serial/by-id,\n"
                "/dev/ttyACM*, /dev/ttyUSB*) with their USB names and ids, then the device\n"
@@ -33,7 +34,10 @@ void Usage(FILE* out)
                "set, else the line COM<n>=<device> of the ports file, else /dev/ttyS<n-1>.\n"
                "\n"
                "  set N DEVICE   make Comm N open DEVICE (its /dev/serial/by-id name when\n"
-               "                 it has one, which stays the same across replugs)\n"
+               "                 it has one, which stays the same across replugs); a\n"
+               "                 device that is not a serial port is refused\n"
+               "  --force        with set: write the line anyway, for a device that is\n"
+               "                 not there yet or that cannot be checked\n"
                "  unset N        remove Comm N's line: it opens its default again\n"
                "  --root DIR     look for devices under DIR instead of /\n"
                "\n"
@@ -52,12 +56,6 @@ std::string RealPath(const std::string& path)
 {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) != nullptr ? resolved : "";
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
 }
 
 // The entries of a folder whose names match the pattern, sorted.
@@ -220,9 +218,31 @@ std::string StableName(const std::string& root, const std::string& device)
     return device;
 }
 
+// Empty when the device is a terminal, as a serial port is, or may be one
+// that this user cannot open (that the program says when it tries); else
+// why it is none.
+std::string WhyNoSerialPort(const char* device)
+{
+    struct stat st;
+    if (stat(device, &st) != 0)
+        return std::string(device) + " does not exist";
+    if (!S_ISCHR(st.st_mode))
+        return std::string(device) + " is not a serial port: not a character device";
+    // Without waiting for a modem line, and without becoming its terminal.
+    const int fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM || errno == EBUSY
+                   ? ""
+                   : std::string(device) + " does not open: " + std::strerror(errno);
+    termios tio;
+    const bool terminal = tcgetattr(fd, &tio) == 0;
+    close(fd);
+    return terminal ? "" : std::string(device) + " is not a serial port: not a terminal";
+}
+
 // Every line for the port goes; the first one is replaced by the new line
 // (or the new line is appended), and all other lines stay as they were.
-int SetOrUnset(const std::string& root, int number, const char* device)
+int SetOrUnset(const std::string& root, int number, const char* device, bool force)
 {
     const std::string path = PortsFile();
     if (path.empty()) {
@@ -231,8 +251,11 @@ int SetOrUnset(const std::string& root, int number, const char* device)
     }
     std::string line;
     if (device != nullptr) {
-        if (!Exists(device)) {
-            std::fprintf(stderr, "pennant-ports: %s does not exist\n", device);
+        const std::string whyNot = force ? "" : WhyNoSerialPort(device);
+        if (!whyNot.empty()) {
+            std::fprintf(stderr,
+                         "pennant-ports: %s; nothing written (--force writes it anyway)\n",
+                         whyNot.c_str());
             return 1;
         }
         char text[2048];
@@ -290,10 +313,15 @@ int main(int argc, char** argv)
         Usage(stdout);
         return 0;
     }
+    const bool force = args[0] == "set" && args.size() == 4 && args[1] == "--force";
+    if (force)
+        args.erase(args.begin() + 1);
     if (args[0] == "set" && args.size() == 3)
-        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, args[2].c_str()) : 1;
+        return ParseComm(args[1].c_str(), &number)
+                   ? SetOrUnset(root, number, args[2].c_str(), force)
+                   : 1;
     if (args[0] == "unset" && args.size() == 2)
-        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr) : 1;
+        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr, false) : 1;
     Usage(stderr);
     return 2;
 }
