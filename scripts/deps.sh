@@ -1,7 +1,8 @@
 # The Debian packages the program and its tests need, installed when any is
 # missing. Sourced by scripts/run and scripts/test.
 
-PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev libfftw3-dev libcairo2-dev pkg-config"
+PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev libfftw3-dev libcairo2-dev pkg-config
+  help2man"
 PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3
   g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick"
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"

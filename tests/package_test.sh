@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The release packages as a user gets them: lintian finds no error in the
-# Debian package (its warnings are printed), the package installs, its
+# The release packages as a user gets them: lintian finds neither an error
+# nor a warning in the Debian package, the package installs, its
 # /usr/bin/wxpennant shows its window, and it removes again; the Windows
 # archive holds the program, the README and the licences, and its program
 # is the one the wine tests ran.
@@ -18,7 +18,7 @@ tested_exe="${2:-}"
 deb="$(cd "$dist" && pwd)/$(cd "$dist" && ls wxpennant_*_amd64.deb)"
 
 echo "== lintian $deb"
-lintian --fail-on error --tag-display-limit 0 "$deb"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 echo "== install, start, remove"
 sudo=()
@@ -29,7 +29,9 @@ trap remove EXIT
 for file in /usr/bin/wxpennant /usr/bin/pennant-board /usr/bin/pennant-ports /usr/bin/pennant-analyze \
     /usr/share/applications/wxpennant.desktop /usr/share/icons/hicolor/scalable/apps/wxpennant.svg \
     /usr/share/doc/wxpennant/README.md /usr/share/doc/wxpennant/LICENSE \
-    /usr/share/doc/wxpennant/copyright; do
+    /usr/share/doc/wxpennant/copyright /usr/share/man/man1/wxpennant.1.gz \
+    /usr/share/man/man1/pennant-board.1.gz /usr/share/man/man1/pennant-ports.1.gz \
+    /usr/share/man/man1/pennant-analyze.1.gz; do
     [ -e "$file" ] || { echo "the package did not install $file"; exit 1; }
 done
 pennant_with_display bash -c '
