@@ -21,29 +21,37 @@ mpWindow& TracedPlot()
     return *probe.Plot();
 }
 
+// An 800x600 picture of the traced plot, drawn as the window paints.
+class Repaint800x600 {
+public:
+    Repaint800x600() : m_plot(TracedPlot()), m_bitmap(kSize), m_dc(m_bitmap) {}
+    mpWindow& Plot() { return m_plot; }
+    void Render() { m_plot.Render(m_dc, kSize); }
+
+private:
+    static inline const wxSize kSize{800, 600};
+    mpWindow& m_plot;
+    wxBitmap m_bitmap;
+    wxMemoryDC m_dc;
+};
+
 // The repaint that every tick asks for: the view is as it was.
 void BM_Repaint800x600(benchmark::State& state)
 {
-    mpWindow& plot = TracedPlot();
-    const wxSize size(800, 600);
-    wxBitmap bitmap(size);
-    wxMemoryDC dc(bitmap);
+    Repaint800x600 repaint;
     for (auto _ : state)
-        plot.Render(dc, size);
+        repaint.Render();
 }
 
 // The repaint after a pan or a zoom: the axes are drawn anew too.
 void BM_Repaint800x600NewView(benchmark::State& state)
 {
-    mpWindow& plot = TracedPlot();
-    const wxSize size(800, 600);
-    wxBitmap bitmap(size);
-    wxMemoryDC dc(bitmap);
+    Repaint800x600 repaint;
     int direction = 1;
     for (auto _ : state) {
-        plot.Pan(direction, 0);
+        repaint.Plot().Pan(direction, 0);
         direction = -direction;
-        plot.Render(dc, size);
+        repaint.Render();
     }
 }
 

@@ -31,20 +31,18 @@ void mpViewport::SetLimits(const mpRect& limits)
     m_limits = limits;
 }
 
+// With the aspect locked a unit is as long on both axes: the smaller of
+// the two scales.
 double mpViewport::PixelsPerUnitX() const
 {
-    double scale = LastPixel(m_width) / Span(m_limits.xMin, m_limits.xMax);
-    if (!m_aspectLocked)
-        return scale;
-    return std::min(scale, LastPixel(m_height) / Span(m_limits.yMin, m_limits.yMax));
+    const double x = LastPixel(m_width) / Span(m_limits.xMin, m_limits.xMax);
+    return m_aspectLocked ? std::min(x, LastPixel(m_height) / Span(m_limits.yMin, m_limits.yMax)) : x;
 }
 
 double mpViewport::PixelsPerUnitY() const
 {
-    double scale = LastPixel(m_height) / Span(m_limits.yMin, m_limits.yMax);
-    if (!m_aspectLocked)
-        return scale;
-    return std::min(scale, LastPixel(m_width) / Span(m_limits.xMin, m_limits.xMax));
+    const double y = LastPixel(m_height) / Span(m_limits.yMin, m_limits.yMax);
+    return m_aspectLocked ? std::min(y, PixelsPerUnitX()) : y;
 }
 
 // The limits' centre sits at the drawing area's centre; unlocked, that puts

@@ -46,20 +46,8 @@ public:
     ~Port() { Close(); }
     bool IsOpen() const { return m_fd >= 0; }
     void Start() const { (void)!write(m_fd, &kStartCharacter, 1); }
-    // What has arrived within the time, at least atLeast bytes if it can.
-    std::vector<unsigned char> Read(std::size_t atLeast) const
-    {
-        std::vector<unsigned char> got;
-        pollfd pfd = {m_fd, POLLIN, 0};
-        while (got.size() < atLeast && poll(&pfd, 1, 5000) == 1) {
-            unsigned char buffer[512];
-            const ssize_t n = read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            got.insert(got.end(), buffer, buffer + n);
-        }
-        return got;
-    }
+    // What arrives, at least count bytes if they come.
+    std::vector<unsigned char> Read(std::size_t count) const { return ReadAtLeast(m_fd, count, 5000); }
     void Close()
     {
         if (m_fd >= 0)

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -345,15 +344,7 @@ TEST_F(Recording, APipeWithAReaderGetsExactlyTheSamplesBytes)
     EXPECT_TRUE(LogText().Contains("Output File opened")) << LogText();
     ToggleRecord();
     Feed({0, 512, 1023, 700});
-    std::vector<unsigned char> got;
-    pollfd pfd = {reader, POLLIN, 0};
-    while (got.size() < 8 && poll(&pfd, 1, 5000) == 1) {
-        unsigned char buffer[64];
-        const ssize_t n = read(reader, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        got.insert(got.end(), buffer, buffer + n);
-    }
+    const std::vector<unsigned char> got = ReadAtLeast(reader, 8, 5000);
     close(reader);
     EXPECT_EQ(got, PcmFileBytes({0, 512, 1023, 700}));
 }

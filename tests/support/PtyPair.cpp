@@ -1,6 +1,7 @@
 #include "PtyPair.h"
 
 #include "DeviceQueue.h"
+#include "TestFiles.h"
 
 #include <cerrno>
 #include <chrono>
@@ -51,18 +52,9 @@ void PtyPair::Send(const std::string& bytes) const
     Send(std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-std::vector<unsigned char> PtyPair::Receive(std::size_t atMost, int timeoutMs) const
+std::vector<unsigned char> PtyPair::Receive(std::size_t count, int timeoutMs) const
 {
-    std::vector<unsigned char> got;
-    struct pollfd pfd = {m_board, POLLIN, 0};
-    while (got.size() < atMost && poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & POLLIN)) {
-        unsigned char buffer[4096];
-        const ssize_t n = read(m_board, buffer, std::min(sizeof buffer, atMost - got.size()));
-        if (n <= 0)
-            break;
-        got.insert(got.end(), buffer, buffer + n);
-    }
-    return got;
+    return ReadAtLeast(m_board, count, timeoutMs);
 }
 
 bool PtyPair::WaitUntilQueued(int bytes) const

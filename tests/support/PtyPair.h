@@ -20,8 +20,9 @@ public:
 
     void Send(const std::vector<unsigned char>& bytes) const;
     void Send(const std::string& bytes) const;
-    // What has arrived from the device end within the timeout.
-    std::vector<unsigned char> Receive(std::size_t atMost, int timeoutMs = 1000) const;
+    // What has arrived from the device end: all of it, once at least count
+    // bytes are there or nothing more has come for the timeout.
+    std::vector<unsigned char> Receive(std::size_t count, int timeoutMs = 1000) const;
     // Waits (up to 5 s) until the device end holds at least this many
     // received bytes while nobody holds it; false when it never does.
     bool WaitUntilQueued(int bytes) const;

@@ -1,6 +1,8 @@
 #include "TestFiles.h"
 
+#include <poll.h>
 #include <unistd.h>
+
 
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +21,20 @@ std::vector<unsigned char> FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count, int timeoutMs)
+{
+    std::vector<unsigned char> got;
+    pollfd pfd = {fd, POLLIN, 0};
+    while (got.size() < count && poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & POLLIN)) {
+        unsigned char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
 }
 
 std::string FileText(const std::string& path)

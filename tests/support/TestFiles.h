@@ -12,4 +12,8 @@ std::string TemporaryFile(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> FileBytes(const std::string& path);
 std::string FileText(const std::string& path);
 
+// What a descriptor (a pipe, a terminal) gives: all that is there each time,
+// until it has count bytes or more, or nothing has come for timeoutMs.
+std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count, int timeoutMs);
+
 #endif // TESTS_SUPPORT_TESTFILES_H
