@@ -4,23 +4,28 @@
 find_program(PENNANT_HELP2MAN help2man REQUIRED)
 find_program(PENNANT_GZIP gzip REQUIRED)
 
-function(pennant_install_manual_page page)
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Compresses the page that the build makes and installs it.
+function(pennant_install_manual_page name page)
+  add_custom_command(
+    OUTPUT ${page}.gz
+    COMMAND ${PENNANT_GZIP} -9nkf ${page}
+    DEPENDS ${page}
+    COMMENT "Manual page ${name}"
+    VERBATIM)
+  add_custom_target(${name}-manual-page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
 # The page of a built tool, with the one-line summary of what it is.
 function(pennant_tool_manual_page target summary)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
   add_custom_command(
-    OUTPUT ${page}.gz
+    OUTPUT ${page}
     COMMAND ${PENNANT_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}
             --output=${page} $<TARGET_FILE:${target}>
-    COMMAND ${PENNANT_GZIP} -9nf ${page}
     DEPENDS ${target}
-    COMMENT "Manual page of ${target}"
     VERBATIM)
-  add_custom_target(${target}-manual-page ALL DEPENDS ${page}.gz)
-  pennant_install_manual_page(${page}.gz)
+  pennant_install_manual_page(${target} ${page})
 endfunction()
 
 # A page written by hand, for a program without a --help of its own; its
@@ -29,12 +34,5 @@ function(pennant_written_manual_page source)
   get_filename_component(name ${source} NAME_WLE)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name})
   configure_file(${source} ${page} @ONLY)
-  add_custom_command(
-    OUTPUT ${page}.gz
-    COMMAND ${PENNANT_GZIP} -9nkf ${page}
-    DEPENDS ${page}
-    COMMENT "Manual page ${name}"
-    VERBATIM)
-  add_custom_target(${name}-manual-page ALL DEPENDS ${page}.gz)
-  pennant_install_manual_page(${page}.gz)
+  pennant_install_manual_page(${name} ${page})
 endfunction()

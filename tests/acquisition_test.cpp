@@ -407,9 +407,7 @@ TEST_F(Link, CommOntoADeviceThatTakesNoOutputLeavesTheWindowAnswering)
 
     ChooseComm(kBoardPort);
     EXPECT_TRUE(LogText().Contains("Serial Port Acquired"));
-    ShownMessage about;
-    wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessage(about));
-    EXPECT_TRUE(about.shown);
+    EXPECT_TRUE(Answers());
 }
 
 } // namespace

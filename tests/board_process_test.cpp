@@ -27,6 +27,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// WaitFor (GuiWait.h) without the toolkit: these tests have no window
+// whose events must run while they wait.
 template <class Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s)
 {

@@ -363,10 +363,7 @@ TEST_F(Recording, APipeWithNoReaderFailsAtOnceWithAClearLine)
     EXPECT_EQ(probe->RecordStream(), nullptr);
     Feed({1});
     EXPECT_EQ(probe->SampleIndex(), 1);
-    // The window answers.
-    ShownMessage about;
-    wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessage(about));
-    EXPECT_TRUE(about.shown);
+    EXPECT_TRUE(Answers());
 }
 
 } // namespace

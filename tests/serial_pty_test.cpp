@@ -63,6 +63,19 @@ protected:
         return testing::internal::GetCapturedStdout();
     }
 
+    // COM1 has nothing to poll now, and what the board sends next arrives.
+    // The time the empty poll took.
+    std::chrono::steady_clock::duration ExpectNothingPolledThenWhatComes()
+    {
+        unsigned char buffer[64];
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        pty.Send("v3");
+        EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
+        return took;
+    }
+
     // Polls until atLeast bytes came or a deadline passed.
     std::vector<unsigned char> PollFor(std::size_t atLeast, int size = 4096)
     {
@@ -117,14 +130,9 @@ TEST_F(SerialPty, EveryRateSetsUpAnEightNOneRawLine)
 TEST_F(SerialPty, PollReturnsAtOnceWithWhatHasArrived)
 {
     ASSERT_EQ(serial_open(0, 9600), 0);
-    unsigned char buffer[64];
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
     // Not a speed check: a read that waited would take the test's whole
     // time-out, not a fraction of a second.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    pty.Send("v3");
-    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
+    EXPECT_LT(ExpectNothingPolledThenWhatComes(), std::chrono::seconds(1));
 }
 
 TEST_F(SerialPty, LargeBacklogComesInPiecesOfAtMost4096WithNothingLost)
@@ -252,10 +260,7 @@ TEST_F(SerialPty, WhatTheBoardSentBeforeTheOpenIsNotPolled)
     pty.Send("stale bytes");
     ASSERT_TRUE(pty.WaitUntilQueued(11));
     ASSERT_EQ(serial_open(0, 9600), 0);
-    unsigned char buffer[64];
-    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
-    pty.Send("v3");
-    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
+    ExpectNothingPolledThenWhatComes();
 }
 
 TEST_F(SerialPty, AWriteTheDeviceNeverTakesGivesUp)

@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_FRAMEFIXTURE_H
 #define TESTS_SUPPORT_FRAMEFIXTURE_H
 
+#include "ExpectMessage.h"
 #include "FrameProbe.h"
 #include "GuiWait.h"
 #include "wxPennantIds.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -52,6 +54,14 @@ protected:
     wxString LogText() const { return probe->LogText()->GetValue(); }
 
     void Command(int id) const { m_frame->ProcessCommand(id); }
+
+    // The window still answers the user: Help > About brings its box up.
+    bool Answers() const
+    {
+        ShownMessage about;
+        wxTEST_DIALOG(Command(ID_ABOUT), ExpectMessage(about));
+        return about.shown;
+    }
 
     std::unique_ptr<wxPennantFrameProbe> probe;
 
