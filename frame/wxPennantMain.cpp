@@ -9,6 +9,7 @@
 #include "serial.h"
 #include "wxPennantIds.h"
 
+#include <wx/arrstr.h>
 #include <wx/checkbox.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -212,7 +213,9 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         serial_close(m_portIndex);
         m_link.Closed();
         m_portIndex = chosen;
-        if (serial_open(m_portIndex, kLinkBaud) != 0) {
+        const int failed = serial_open(m_portIndex, kLinkBaud);
+        ReportOpenNotice();
+        if (failed != 0) {
             // Why, for whoever started the program from a terminal.
             if (*serial_open_failure(m_portIndex) != '\0')
                 std::fprintf(stderr, "wxpennant: COM%d: %s\n", m_portIndex + 1,
@@ -228,6 +231,20 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         }
     }
     m_timer->Start(kAcquirePollMs, wxTIMER_CONTINUOUS);
+}
+
+void wxPennantFrame::ReportOpenNotice()
+{
+    // Such as a ports file that is not used: on standard error as the
+    // serial module's other words, and in the pane, where a user who
+    // started the program from a menu sees it.
+    const wxArrayString lines = wxSplit(serial_open_notice(m_portIndex), '\n', '\0');
+    for (const wxString& line : lines) {
+        if (line.empty())
+            continue;
+        std::fprintf(stderr, "wxpennant: %s\n", static_cast<const char*>(line.utf8_str()));
+        wxLogWarning("%s", line);
+    }
 }
 
 void wxPennantFrame::OnStop(wxCommandEvent&)

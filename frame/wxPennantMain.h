@@ -53,6 +53,8 @@ private:
     void RecordSample(int sample);
     void AdvanceSampleIndex();
     void RedrawPlot();
+    // What the port's open had to tell besides its result.
+    void ReportOpenNotice();
     // A line in the log pane for what the poll showed of the link.
     void ReportLink(int received);
     // The line, if any, in the log pane at its level.

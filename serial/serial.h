@@ -21,6 +21,11 @@ int serial_open(int index, int baud);
    group: ...". "" when it succeeded, or failed before a device was tried. */
 const char* serial_open_failure(int index);
 
+/* What the last open of the port had to tell besides, opened or not: lines
+   that each end with a line break, such as why the ports file was not used
+   or which of its lines were skipped; "" when nothing. */
+const char* serial_open_notice(int index);
+
 /* Bytes already received, at most min(size, 4096); 0 when there are none or
    the port is not open. The buffer is not terminated. */
 int serial_poll(int index, unsigned char* buffer, int size);

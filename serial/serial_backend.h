@@ -30,6 +30,9 @@ typedef struct {
     char device[1024]; /* the device that the port name stands for */
     int failure;       /* one of the above, when the open failed */
     char reason[256];  /* the system's own words for the failure */
+    char notice[1024]; /* what the user should hear of whether or not it
+                          opened (lines ending with a line break), such as
+                          a ports file that is not used; "" when nothing */
 } serial_open_report;
 
 /* Opens the existing device that the port name stands for, exclusively;

@@ -37,6 +37,8 @@ static serial_port* connections[SERIAL_PORT_COUNT];
 /* The device each port last resolved to, kept after a close for whoever
    reports on the port. */
 static char devices[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->device];
+/* What each port's last open had to say besides, for the caller to show. */
+static char notices[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->notice];
 /* Why each port's last open failed, for the caller to show. */
 static char failures[SERIAL_PORT_COUNT][sizeof ((serial_open_report*)0)->device +
                                         sizeof ((serial_open_report*)0)->reason + 160];
@@ -120,11 +122,14 @@ int serial_open(int index, int baud)
        connection holding the port with nothing left to close it. */
     serial_close(index);
     failures[index][0] = '\0';
+    notices[index][0] = '\0';
 
     memset(&report, 0, sizeof report);
     port = serial_backend_open(port_names[index], &report);
     memcpy(devices[index], report.device, sizeof devices[index]);
     devices[index][sizeof devices[index] - 1] = '\0';
+    memcpy(notices[index], report.notice, sizeof notices[index]);
+    notices[index][sizeof notices[index] - 1] = '\0';
     if (port == NULL) {
         say("unable to open comport");
         explain_open_failure(index, &report);
@@ -211,6 +216,13 @@ void serial_close(int index)
 int serial_is_open(int index)
 {
     return open_entry(index) != NULL;
+}
+
+const char* serial_open_notice(int index)
+{
+    if ((unsigned)index >= SERIAL_PORT_COUNT)
+        return "";
+    return notices[index];
 }
 
 const char* serial_open_failure(int index)

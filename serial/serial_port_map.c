@@ -3,9 +3,16 @@
 #include "serial_port_map.h"
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+enum { SHOWN_BAD_LINES = 3, SHOWN_LINE_LENGTH = 80 };
 
 static int fits(int written, size_t size)
 {
@@ -68,54 +75,149 @@ int serial_ports_parse_line(const char* line, int* number, char* device, size_t 
     return 1;
 }
 
-/* The first line of the file for each port; each malformed line on the
-   way is reported. */
-static void map_from_file(serial_port_mapping map[SERIAL_PORT_COUNT])
+/* Appends one line to the problems text, as far as it fits. */
+static void tell(char* problems, size_t size, const char* format, ...)
 {
-    char path[1024];
-    char line[1100];
-    char device[sizeof map[0].device];
-    int line_number = 0;
-    FILE* file;
+    const size_t used = strlen(problems);
+    va_list args;
 
-    if (!serial_ports_file(path, sizeof path) || (file = fopen(path, "r")) == NULL)
+    if (used + 1 >= size)
         return;
-    while (fgets(line, sizeof line, file) != NULL) {
-        int n = 0;
-        ++line_number;
-        line[strcspn(line, "\r\n")] = '\0';
-        switch (serial_ports_parse_line(line, &n, device, sizeof device)) {
-        case -1:
-            fprintf(stderr, "wxpennant: %s:%d: not a COM<n>=<device> line, skipped: %s\n",
-                    path, line_number, line);
-            break;
-        case 1:
-            if (map[n - 1].source == 0) {
-                strcpy(map[n - 1].device, device);
-                map[n - 1].source = SERIAL_MAP_FILE;
-            }
-            break;
-        }
-    }
-    fclose(file);
+    va_start(args, format);
+    vsnprintf(problems + used, size - used, format, args);
+    va_end(args);
+    if (strlen(problems) + 1 < size)
+        strcat(problems, "\n");
 }
 
-void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT])
+/* The start of a line as it can be shown: bytes that are not printable as
+   \xNN, and at most SHOWN_LINE_LENGTH of them. */
+static void shown_line(const char* line, size_t length, char* out)
+{
+    size_t i;
+
+    *out = '\0';
+    for (i = 0; i < length && i < SHOWN_LINE_LENGTH; ++i) {
+        const unsigned char c = (unsigned char)line[i];
+        if (isprint(c))
+            *out++ = (char)c;
+        else
+            out += sprintf(out, "\\x%02X", c);
+    }
+    strcpy(out, i < length ? "..." : "");
+}
+
+char* serial_ports_file_text(const char* path, size_t* length, char* problems, size_t size)
+{
+    struct stat st;
+    char* text;
+    ssize_t n = 0;
+    size_t got = 0;
+    /* Never waits: a FIFO or a device in its place opens at once. */
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0) {
+        if (errno != ENOENT)
+            tell(problems, size, "%s: cannot be read (%s): the ports file is not used", path,
+                 strerror(errno));
+        return NULL;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > SERIAL_PORTS_FILE_LIMIT) {
+        const int error = errno;
+        tell(problems, size, "%s: %s: the ports file is not used", path,
+             fstat(fd, &st) != 0   ? strerror(error)
+             : !S_ISREG(st.st_mode) ? "not a regular file"
+                                    : "larger than 64 KiB");
+        close(fd);
+        return NULL;
+    }
+    text = malloc((size_t)st.st_size + 1);
+    while (text != NULL && got < (size_t)st.st_size &&
+           ((n = read(fd, text + got, (size_t)st.st_size - got)) > 0 || (n < 0 && errno == EINTR)))
+        got += n > 0 ? (size_t)n : 0;
+    close(fd);
+    if (text == NULL || n < 0) {
+        tell(problems, size, "%s: cannot be read (%s): the ports file is not used", path,
+             strerror(text == NULL ? ENOMEM : errno));
+        free(text);
+        return NULL;
+    }
+    text[got] = '\0';
+    *length = got;
+    return text;
+}
+
+/* The first line of the file for each port. The first few malformed lines
+   are told with their numbers, the rest counted. */
+static void map_from_file(serial_port_mapping map[SERIAL_PORT_COUNT], char* problems, size_t size)
+{
+    char path[1024];
+    char device[sizeof map[0].device];
+    char shown[SHOWN_LINE_LENGTH * 4 + 4];
+    size_t length = 0, at = 0;
+    int line_number = 0, bad = 0;
+    char* text;
+
+    if (!serial_ports_file(path, sizeof path) ||
+        (text = serial_ports_file_text(path, &length, problems, size)) == NULL)
+        return;
+    while (at < length) {
+        char* line = text + at;
+        char* end = memchr(line, '\n', length - at);
+        size_t line_length = end != NULL ? (size_t)(end - line) : length - at;
+        int n = 0;
+
+        at += line_length + 1;
+        ++line_number;
+        if (line_length > 0 && line[line_length - 1] == '\r')
+            --line_length;
+        /* A NUL inside the line makes it no line of the format. */
+        if (memchr(line, '\0', line_length) == NULL) {
+            line[line_length] = '\0';
+            switch (serial_ports_parse_line(line, &n, device, sizeof device)) {
+            case 0:
+                continue;
+            case 1:
+                if (map[n - 1].source == 0) {
+                    strcpy(map[n - 1].device, device);
+                    map[n - 1].source = SERIAL_MAP_FILE;
+                }
+                continue;
+            }
+        }
+        if (++bad <= SHOWN_BAD_LINES) {
+            shown_line(line, line_length, shown);
+            tell(problems, size, "%s:%d: not a COM<n>=<device> line, skipped: %s", path,
+                 line_number, shown);
+        }
+    }
+    if (bad > SHOWN_BAD_LINES)
+        tell(problems, size, "%s: %d more lines that are not COM<n>=<device> lines, skipped", path,
+             bad - SHOWN_BAD_LINES);
+    free(text);
+}
+
+void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT], char* problems, size_t size)
 {
     char variable[32];
     const char* mapped;
     int i;
 
+    problems[0] = '\0';
     for (i = 0; i < SERIAL_PORT_COUNT; ++i) {
         serial_port_variable(i + 1, variable, sizeof variable);
         mapped = getenv(variable);
         map[i].source = 0;
-        if (mapped != NULL && *mapped != '\0' &&
-            fits(snprintf(map[i].device, sizeof map[i].device, "%s", mapped),
-                 sizeof map[i].device))
+        if (mapped == NULL || *mapped == '\0')
+            continue;
+        if (fits(snprintf(map[i].device, sizeof map[i].device, "%s", mapped), sizeof map[i].device))
             map[i].source = SERIAL_MAP_ENVIRONMENT;
+        else
+            tell(problems, size, "%s is not used: its %lu characters are more than a device name "
+                 "may have (%lu)", variable, (unsigned long)strlen(mapped),
+                 (unsigned long)(sizeof map[i].device - 1));
     }
-    map_from_file(map);
+    map_from_file(map, problems, size);
     for (i = 0; i < SERIAL_PORT_COUNT; ++i) {
         if (map[i].source == 0) {
             snprintf(map[i].device, sizeof map[i].device, "/dev/ttyS%d", i);

@@ -19,6 +19,9 @@ extern "C" {
 /* The ports file, below the user's configuration folder. */
 #define SERIAL_PORTS_FILE_NAME "wxpennant/ports"
 
+/* A ports file is a few lines; a larger file is not one. */
+enum { SERIAL_PORTS_FILE_LIMIT = 64 * 1024 };
+
 /* The variable for COM<number>: "WXPENNANT_COM3" for 3. */
 void serial_port_variable(int number, char* name, size_t size);
 
@@ -33,6 +36,13 @@ enum {
    $HOME/.config/wxpennant/ports when XDG_CONFIG_HOME is unset or empty.
    0 when neither is set or the path does not fit. */
 int serial_ports_file(char* path, size_t size);
+
+/* The whole ports file at the path, terminated, its length in *length, to
+   be freed by the caller; read without waiting and only when it is a
+   regular file of at most SERIAL_PORTS_FILE_LIMIT bytes. NULL when there is
+   no such file, or (with the reason appended to problems as a line) when it
+   cannot be used. */
+char* serial_ports_file_text(const char* path, size_t* length, char* problems, size_t size);
 
 /* One line of the ports file, without its line end: 1 with the number and
    the device for "COM<n>=<device>" (n from 1 to 16, spaces allowed around
@@ -52,10 +62,12 @@ typedef struct {
 
 /* The devices of COM1 to COM16 (map[i] is COM(i+1)), first match wins: the
    environment when set and not empty, the first line for the port in the
-   ports file, the default. The file is read afresh on every call; each
-   malformed line of it is reported on standard error with its line number
-   and skipped. A device too long for its entry is left out. */
-void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT]);
+   ports file, the default. The file is read afresh on every call, and only
+   when it is a regular file of at most 64 KiB. What the user should hear
+   of (a file that is not used, its first few malformed lines with their
+   numbers and a count of the rest, a variable too long to be a device) goes
+   into problems, one line each ending with a line break; "" when none. */
+void serial_port_map(serial_port_mapping map[SERIAL_PORT_COUNT], char* problems, size_t size);
 
 #ifdef __cplusplus
 }

@@ -76,7 +76,7 @@ serial_port* serial_backend_open(const char* port_name, serial_open_report* repo
 
     if (number == 0)
         return fail_open(report, SERIAL_OPEN_MISSING, ENOENT);
-    serial_port_map(map);
+    serial_port_map(map, report->notice, sizeof report->notice);
     snprintf(report->device, sizeof report->device, "%s", map[number - 1].device);
     fd = open(report->device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

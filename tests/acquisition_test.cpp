@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -119,6 +120,19 @@ TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
         EXPECT_TRUE(probe->Timer()->IsRunning());
     }
     close(holder);
+}
+
+TEST_F(Comm, APortsFileThatIsNoneIsToldInThePaneAndThePortStillOpens)
+{
+    // A named pipe would hold the window if the open waited for a writer.
+    ASSERT_EQ(mkfifo(PortsFilePath().c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    ChooseComm(kBoardPort);
+    const std::string error = testing::internal::GetCapturedStderr();
+    const std::string told = PortsFilePath() + ": not a regular file: the ports file is not used";
+    EXPECT_TRUE(LogText().Contains(told)) << LogText();
+    EXPECT_TRUE(LogText().Contains("Serial Port Acquired")) << "COM5 comes from the environment";
+    EXPECT_EQ(error, "wxpennant: " + told + "\n");
 }
 
 TEST_F(Comm, CancelAfterStopRestartsTheTimerAndLeavesThePortClosed)

@@ -25,11 +25,10 @@ protected:
     serial_port_mapping Com3(std::string* errors = nullptr)
     {
         serial_port_mapping map[SERIAL_PORT_COUNT];
-        testing::internal::CaptureStderr();
-        serial_port_map(map);
-        const std::string written = testing::internal::GetCapturedStderr();
+        char problems[1024];
+        serial_port_map(map, problems, sizeof problems);
         if (errors != nullptr)
-            *errors = written;
+            *errors = problems;
         return map[2];
     }
 };
@@ -82,12 +81,16 @@ TEST_F(PortMap, MalformedLinesAreReportedWithTheirNumbersAndSkipped)
                    "COM3=/dev/good\n");
     std::string errors;
     EXPECT_STREQ(Com3(&errors).device, "/dev/good");
-    for (int line = 2; line <= 7; ++line)
+    // The first three by their numbers, the rest counted.
+    for (int line = 2; line <= 4; ++line)
         EXPECT_NE(errors.find(PortsFilePath() + ":" + std::to_string(line) + ": not a COM<n>=<device> line"),
                   std::string::npos)
             << line << "\n" << errors;
-    EXPECT_EQ(errors.find(":1:"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find(":8:"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(PortsFilePath() + ": 3 more lines that are not COM<n>=<device> lines, skipped"),
+              std::string::npos)
+        << errors;
+    for (const char* other : {":1:", ":5:", ":8:"})
+        EXPECT_EQ(errors.find(other), std::string::npos) << errors;
 }
 
 TEST_F(PortMap, TheFileLivesInTheUsersConfigurationFolder)

@@ -5,11 +5,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -140,7 +142,13 @@ void ListMap()
 {
     static const char* const sources[] = {"", "environment", "ports file", "default"};
     serial_port_mapping map[SERIAL_PORT_COUNT];
-    serial_port_map(map);
+    char problems[1024];
+    serial_port_map(map, problems, sizeof problems);
+    for (const char* line = problems; *line != '\0';) {
+        const std::size_t length = std::strcspn(line, "\n");
+        std::fprintf(stderr, "pennant-ports: %.*s\n", static_cast<int>(length), line);
+        line += length + (line[length] == '\n' ? 1 : 0);
+    }
     std::printf("\nComm ports (ports file: %s):\n", PortsFile().c_str());
     for (int i = 0; i < kComms; ++i)
         std::printf("  Comm%-2d %s  (%s)\n", i + 1, map[i].device, sources[map[i].source]);
@@ -158,13 +166,30 @@ bool ParseComm(const char* text, int* number)
     return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path)
+bool Refuse(const std::string& why)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    std::fprintf(stderr, "pennant-ports: %s\n", why.c_str());
+    return false;
+}
+
+// The ports file's lines, none when there is no file. False, with the
+// reason told, when it cannot be read whole: then nothing may be written
+// over it.
+bool ReadLines(const std::string& path, std::vector<std::string>* lines)
+{
+    char problems[1024] = "";
+    std::size_t length = 0;
+    char* text = serial_ports_file_text(path.c_str(), &length, problems, sizeof problems);
+    if (text == nullptr && problems[0] != '\0')
+        return Refuse(std::string(problems, std::strcspn(problems, "\n")) + "; nothing written");
+    for (std::size_t at = 0; at < length;) {
+        const char* end = static_cast<const char*>(std::memchr(text + at, '\n', length - at));
+        const std::size_t next = end != nullptr ? static_cast<std::size_t>(end - text) : length;
+        lines->emplace_back(text + at, next - at);
+        at = next + 1;
+    }
+    std::free(text);
+    return true;
 }
 
 bool IsLineFor(const std::string& line, int number)
@@ -181,31 +206,44 @@ void MakeFolders(const std::string& folder)
     mkdir(folder.c_str(), 0755);
 }
 
-// Replaces the file at once: a reader sees the old lines or the new ones.
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines)
+// Replaces the file at once, keeping its permissions: a reader sees the
+// old lines or the new ones.
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines, mode_t mode)
 {
     const std::string folder = path.substr(0, path.rfind('/'));
-    MakeFolders(folder);
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "pennant-ports: cannot write in %s: %s\n", folder.c_str(),
-                     std::strerror(errno));
-        return false;
-    }
+    if (fd < 0)
+        return Refuse("cannot write in " + folder + ": " + std::strerror(errno));
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                         fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+                         fchmod(fd, mode) == 0 && fsync(fd) == 0;
     close(fd);
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "pennant-ports: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(errno));
+        const int error = errno;
         unlink(temporary.c_str());
-        return false;
+        return Refuse("cannot write " + path + ": " + std::strerror(error));
     }
     return true;
+}
+
+// The file that set and unset change: the ports file, or what it links
+// to, which is then written in its place so that the link stays. Empty,
+// with the reason told, for a link to nothing.
+std::string FileToChange(const std::string& path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    const std::string target = RealPath(path);
+    if (target.empty()) {
+        Refuse(path + " is a link to " + LinkedName(path) + ", which is not there; nothing written");
+        return "";
+    }
+    std::printf("%s is a link: writing %s\n", path.c_str(), target.c_str());
+    return target;
 }
 
 // The device's /dev/serial/by-id name when it has one, else the device.
@@ -240,44 +278,118 @@ std::string WhyNoSerialPort(const char* device)
     return terminal ? "" : std::string(device) + " is not a serial port: not a terminal";
 }
 
+// The device as its line stores it: absolute, by its stable name when it
+// has one. Empty, with the reason told, for a name that the ports file's
+// lines cannot hold as it is.
+std::string StoredDevice(const std::string& root, const std::string& device, bool force)
+{
+    for (unsigned char c : device)
+        if (std::iscntrl(c)) {
+            Refuse("a device name holds no control characters (a line break, a tab); nothing "
+                   "written");
+            return "";
+        }
+    if (device.empty() || std::isspace(static_cast<unsigned char>(device.front())) ||
+        std::isspace(static_cast<unsigned char>(device.back()))) {
+        Refuse("\"" + device + "\": a device name neither starts nor ends with a space; nothing "
+               "written");
+        return "";
+    }
+    const std::string whyNot = force ? "" : WhyNoSerialPort(device.c_str());
+    if (!whyNot.empty()) {
+        Refuse(whyNot + "; nothing written (--force writes it anyway)");
+        return "";
+    }
+    // The program resolves the name from its own folder, not this one's.
+    std::string absolute = device;
+    if (device[0] != '/') {
+        char here[PATH_MAX];
+        if (getcwd(here, sizeof here) == nullptr) {
+            Refuse(std::string("cannot tell this folder: ") + std::strerror(errno));
+            return "";
+        }
+        absolute = std::string(here) + "/" + device;
+    }
+    return StableName(root, absolute);
+}
+
+// Holds the lock beside the ports file: one set or unset at a time reads,
+// changes and writes it, so that none undoes another's line.
+class PortsFileLock {
+public:
+    explicit PortsFileLock(const std::string& path)
+        : m_fd(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~PortsFileLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    PortsFileLock(const PortsFileLock&) = delete;
+    PortsFileLock& operator=(const PortsFileLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
 // Every line for the port goes; the first one is replaced by the new line
 // (or the new line is appended), and all other lines stay as they were.
 int SetOrUnset(const std::string& root, int number, const char* device, bool force)
 {
-    const std::string path = PortsFile();
-    if (path.empty()) {
+    const std::string portsFile = PortsFile();
+    if (portsFile.empty()) {
         std::fputs("pennant-ports: neither XDG_CONFIG_HOME nor HOME is set\n", stderr);
         return 1;
     }
     std::string line;
     if (device != nullptr) {
-        const std::string whyNot = force ? "" : WhyNoSerialPort(device);
-        if (!whyNot.empty()) {
-            std::fprintf(stderr,
-                         "pennant-ports: %s; nothing written (--force writes it anyway)\n",
-                         whyNot.c_str());
-            return 1;
-        }
+        const std::string stored = StoredDevice(root, device, force);
         char text[2048];
-        if (!serial_ports_format_line(number, StableName(root, device).c_str(), text, sizeof text)) {
-            std::fprintf(stderr, "pennant-ports: the name of %s is too long\n", device);
+        int parsedNumber = 0;
+        char parsed[sizeof serial_port_mapping{}.device];
+        if (stored.empty())
+            return 1;
+        // Written only as the program will read it back.
+        if (!serial_ports_format_line(number, stored.c_str(), text, sizeof text) ||
+            serial_ports_parse_line(text, &parsedNumber, parsed, sizeof parsed) != 1 ||
+            stored != parsed) {
+            Refuse("the name " + stored + " is too long for the ports file; nothing written");
             return 1;
         }
         line = text;
     }
+    MakeFolders(portsFile.substr(0, portsFile.rfind('/')));
+    const std::string path = FileToChange(portsFile);
+    if (path.empty())
+        return 1;
+    const PortsFileLock lock(path);
+    if (!lock.Held()) {
+        Refuse("cannot lock " + path + ".lock: " + std::strerror(errno) + "; nothing written");
+        return 1;
+    }
     std::vector<std::string> lines;
+    if (!ReadLines(path, &lines))
+        return 1;
     bool placed = line.empty();
-    for (const std::string& old : ReadLines(path)) {
+    std::vector<std::string> changed;
+    for (const std::string& old : lines) {
         if (!IsLineFor(old, number)) {
-            lines.push_back(old);
+            changed.push_back(old);
         } else if (!placed) {
-            lines.push_back(line);
+            changed.push_back(line);
             placed = true;
         }
     }
     if (!placed)
-        lines.push_back(line);
-    if (!WriteLines(path, lines))
+        changed.push_back(line);
+    struct stat st;
+    if (!WriteLines(path, changed, stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644))
         return 1;
     if (line.empty())
         std::printf("Comm%d opens its default again (%s)\n", number, path.c_str());

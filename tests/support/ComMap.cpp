@@ -85,6 +85,8 @@ void UnmapAllComs()
     for (int number = 1; number <= SERIAL_PORT_COUNT; ++number)
         unsetenv(VariableFor(number).c_str());
     std::remove(PortsFilePath().c_str());
+    // pennant-ports' lock beside it.
+    std::remove((PortsFilePath() + ".lock").c_str());
 }
 
 void CloseAllPorts()
