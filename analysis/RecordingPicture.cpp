@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 PictureLayout LayoutOf(const PictureSettings& settings)
 {
@@ -135,10 +137,26 @@ bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_
     }
 
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    // Opened here, so that a failure comes with the system's reason.
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    const cairo_status_t status = cairo_surface_write_to_png_stream(
+        surface,
+        [](void* file, const unsigned char* data, unsigned int length) {
+            return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length
+                       ? CAIRO_STATUS_SUCCESS
+                       : CAIRO_STATUS_WRITE_ERROR;
+        },
+        out);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        *error = "cannot write " + path + ": " + cairo_status_to_string(status);
+    const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
+    if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
+        *error = "cannot write " + path + ": " +
+                 std::strerror(writeError != 0 ? writeError : errno);
         return false;
     }
     return true;

@@ -174,10 +174,31 @@ TEST(BoardPlaying, AFileThatIsNoRecordingIsRefusedWithItsReason)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
         std::remove(file.c_str());
     }
-    BoardProcess missing(PENNANT_BOARD_PATH, {"--play", "/nonexistent/ecg.pcm"});
-    EXPECT_FALSE(missing.Wait());
-    EXPECT_EQ(missing.Errors(),
-              "pennant-board: /nonexistent/ecg.pcm: cannot be read: No such file or directory\n");
+    struct Refused {
+        std::vector<std::string> options;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {{"--play", "/nonexistent/ecg.pcm"}, "/nonexistent/ecg.pcm: cannot be read: No such file or directory"},
+        {{"--play", "/tmp"}, "/tmp: not a recording: a folder"},
+        {{"--play", "/dev/zero"}, "/dev/zero: not a recording: not a regular file"},
+        {{"--speed", "nan"}, "--speed takes a number from 0.001 to 1000, not \"nan\""},
+        {{"--speed", "inf"}, "--speed takes a number from 0.001 to 1000, not \"inf\""},
+        {{"--speed", "1e300"}, "--speed takes a number from 0.001 to 1000, not \"1e300\""},
+        {{"--speed", "0"}, "--speed takes a number from 0.001 to 1000, not \"0\""},
+        {{"--count", "nan"}, "--count takes a number from 0 to 1e+12, not \"nan\""},
+        {{"--count", "inf"}, "--count takes a number from 0 to 1e+12, not \"inf\""},
+        {{"--count", "1e30"}, "--count takes a number from 0 to 1e+12, not \"1e30\""},
+        {{"--frequency", "nan"}, "--frequency takes a number from 0.001 to 240, not \"nan\""},
+        {{"--amplitude", "nan"}, "--amplitude takes a number from 0 to 1023, not \"nan\""},
+        {{"--offset", "nan"}, "--offset takes a number from 0 to 1023, not \"nan\""},
+        {{"--offset", "2000"}, "--offset takes a number from 0 to 1023, not \"2000\""},
+    };
+    for (const Refused& c : refused) {
+        BoardProcess board(PENNANT_BOARD_PATH, c.options);
+        EXPECT_FALSE(board.Wait()) << c.says;
+        EXPECT_EQ(board.Errors(), std::string("pennant-board: ") + c.says + "\n");
+    }
 }
 
 } // namespace

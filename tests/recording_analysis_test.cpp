@@ -166,12 +166,18 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
         {{empty}, empty + ": holds no samples"},
         {{odd}, odd + ": 3 bytes, not whole 2-byte samples"},
         {{notSamples}, notSamples + ": the value -32703 at byte offset 2 is no sample"},
-        {{"--rate", "0", good}, "--rate takes a positive number, not \"0\""},
-        {{"--rate", "-480", good}, "--rate takes a positive number"},
-        {{"--vref", "three", good}, "--vref takes a positive number, not \"three\""},
-        {{"--vref", "nan", good}, "--vref takes a positive number"},
+        {{"/tmp"}, "/tmp: not a recording: a folder"},
+        {{"/dev/zero"}, "/dev/zero: not a recording: not a regular file"},
+        {{"--rate", "0", good}, "--rate takes a number from 1 to 1e+06, not \"0\""},
+        {{"--rate", "-480", good}, "--rate takes a number from 1 to 1e+06"},
+        {{"--rate", "1e-300", good}, "--rate takes a number from 1 to 1e+06, not \"1e-300\""},
+        {{"--vref", "three", good}, "--vref takes a number from 0.001 to 1000, not \"three\""},
+        {{"--vref", "nan", good}, "--vref takes a number from 0.001 to 1000"},
+        {{"--vref", "1e308", good}, "--vref takes a number from 0.001 to 1000"},
         {{"--beats", "/nonexistent/beats.csv", good}, "cannot write /nonexistent/beats.csv"},
-        {{"--png", "/nonexistent/p.png", good}, "cannot write /nonexistent/p.png"},
+        {{"--png", "/nonexistent/p.png", good},
+         "cannot write /nonexistent/p.png: No such file or directory"},
+        {{"--png", "/tmp", good}, "cannot write /tmp: Is a directory"},
         {{"--from", "1", good}, "--from and --to must lie in the recording"},
         {{"--to", "5", good}, "--from and --to must lie in the recording"},
         {{"--from", "0.004", "--to", "0.002", good}, "--from and --to must lie in the recording"},
@@ -186,6 +192,15 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
     EXPECT_EQ(RunTool(PENNANT_ANALYZE_PATH, {}).status, 2) << "no file: the usage";
+    // One sample is a recording too: its levels, and nothing to find in it.
+    const std::string one = TemporaryFile(PcmFileBytes({700}));
+    const ToolResult single = RunTool(PENNANT_ANALYZE_PATH, {one});
+    EXPECT_EQ(single.status, 0) << single.err;
+    EXPECT_NE(single.out.find("samples: 1\n"), std::string::npos) << single.out;
+    EXPECT_NE(single.out.find("peak-to-peak: 0 counts"), std::string::npos) << single.out;
+    EXPECT_NE(single.out.find("dominant frequency: none\nbeats: 0\n"), std::string::npos)
+        << single.out;
+    std::remove(one.c_str());
     for (const std::string& file : {odd, notSamples, empty, good})
         std::remove(file.c_str());
 }

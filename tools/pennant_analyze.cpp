@@ -1,6 +1,7 @@
 // pennant-analyze: what one recording holds, as name: value lines; with
 // --beats, the detected heartbeats as CSV.
 #include "BoardLink.h"
+#include "NumberOption.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
@@ -40,25 +41,14 @@ bool Fail(const std::string& why)
     return false;
 }
 
-// A finite number, the whole of the text.
-bool Number(const char* text, double* value)
+bool NumberIn(const char* name, const char* text, double low, double high, double* value)
 {
-    char* end = nullptr;
-    errno = 0;
-    *value = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0' && std::isfinite(*value);
-}
-
-bool PositiveNumber(const char* name, const char* text, double* value)
-{
-    if (!Number(text, value) || *value <= 0)
-        return Fail(std::string(name) + " takes a positive number, not \"" + text + "\"");
-    return true;
+    return ParseNumberIn(text, low, high, value) || Fail(NumberRangeText(name, low, high, text));
 }
 
 bool Seconds(const char* name, const char* text, double* value)
 {
-    if (!Number(text, value) || *value < 0)
+    if (!ParseNumberIn(text, 0, 1e9, value))
         return Fail(std::string(name) + " takes seconds from the start, not \"" + text + "\"");
     return true;
 }
@@ -93,10 +83,10 @@ bool ParseOptions(int argc, char** argv, Options* options)
         if (takesValue && i + 1 >= argc)
             return Fail(arg + " takes a value");
         if (arg == "--rate") {
-            if (!PositiveNumber("--rate", argv[++i], &options->rate))
+            if (!NumberIn("--rate", argv[++i], 1, 1e6, &options->rate))
                 return false;
         } else if (arg == "--vref") {
-            if (!PositiveNumber("--vref", argv[++i], &options->vref))
+            if (!NumberIn("--vref", argv[++i], 0.001, 1000, &options->vref))
                 return false;
         } else if (arg == "--beats") {
             options->beats = argv[++i];
@@ -209,8 +199,10 @@ int main(int argc, char** argv)
     std::string why;
     if (!LoadRecording(options.file, &samples, &why))
         return Fail(why), 2;
+    // The stretch matters only to a picture.
     PictureSettings picture;
-    if (!PictureOf(options, samples.size(), &picture))
+    const bool stretchAsked = !options.png.empty() || options.from >= 0 || options.to >= 0;
+    if (stretchAsked && !PictureOf(options, samples.size(), &picture))
         return 2;
 
     PrintLevels(samples, options);

@@ -4,6 +4,7 @@
 // 8N1 link.
 #include "BoardLink.h"
 #include "BoardWaveform.h"
+#include "NumberOption.h"
 #include "PcmFile.h"
 #include "WireFormat.h"
 
@@ -74,13 +75,14 @@ struct Options {
     bool fast = false;
 };
 
-bool ParseNumber(const char* text, double* value)
-{
-    char* end = nullptr;
-    errno = 0;
-    *value = std::strtod(text, &end);
-    return errno == 0 && end != text && *end == '\0';
-}
+// Each numeric option's sensible range: the wave within the ADC's counts
+// and below the rate's Nyquist frequency, the speed and the count such
+// that sample numbers stay whole numbers a long long holds.
+struct NumberOption {
+    int id;
+    const char* name;
+    double low, high;
+};
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
@@ -111,14 +113,22 @@ bool ParseOptions(int argc, char** argv, Options* options)
         {"help", no_argument, nullptr, kHelp},
         {nullptr, 0, nullptr, 0},
     };
+    const NumberOption numberOptions[] = {
+        {kFrequency, "--frequency", 0.001, kBoardSampleRate / 2},
+        {kAmplitude, "--amplitude", 0, kAdcFullScale},
+        {kOffset, "--offset", 0, kAdcFullScale},
+        {kCount, "--count", 0, 1e12},
+        {kSpeed, "--speed", 0.001, 1000},
+    };
     int opt;
     double number = 0;
     while ((opt = getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
-        const bool numeric = opt == kFrequency || opt == kAmplitude || opt == kOffset ||
-                             opt == kCount || opt == kSpeed;
-        if (numeric && !ParseNumber(optarg, &number)) {
-            std::fprintf(stderr, "pennant-board: not a number: %s\n", optarg);
-            return false;
+        for (const NumberOption& numeric : numberOptions) {
+            if (numeric.id == opt && !ParseNumberIn(optarg, numeric.low, numeric.high, &number)) {
+                std::fprintf(stderr, "pennant-board: %s\n",
+                             NumberRangeText(numeric.name, numeric.low, numeric.high, optarg).c_str());
+                return false;
+            }
         }
         switch (opt) {
         case kDevice: options->device = optarg; break;
@@ -134,18 +144,14 @@ bool ParseOptions(int argc, char** argv, Options* options)
         case kPlay: options->play = optarg; break;
         case kLoop: options->loop = true; break;
         case kCount: options->count = static_cast<long long>(number); break;
-        case kSpeed:
-            if (number <= 0) {
-                std::fputs("pennant-board: --speed must be above 0\n", stderr);
-                return false;
-            }
-            options->speed = number;
-            break;
+        case kSpeed: options->speed = number; break;
         case kFast: options->fast = true; break;
         case kHelp: Usage(stdout); std::exit(0);
-        default: return false;
+        default: Usage(stderr); return false;
         }
     }
+    if (optind != argc)
+        Usage(stderr);
     return optind == argc;
 }
 
@@ -291,10 +297,8 @@ void WaitForHangUp(int fd)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseOptions(argc, argv, &options)) {
-        Usage(stderr);
+    if (!ParseOptions(argc, argv, &options))
         return 2;
-    }
     std::vector<int> recording;
     std::string why;
     if (!options.play.empty() && !LoadRecording(options.play, &recording, &why)) {
