@@ -6,6 +6,8 @@
 #include <wx/filefn.h>
 #include <wx/string.h>
 
+#include <string>
+
 class wxFile;
 class wxFileOutputStream;
 
@@ -23,5 +25,9 @@ int AppendSample(wxFile& file, const unsigned char bytes[2]);
 
 // Cuts a file back to the length and goes on writing there.
 bool CutFileTo(wxFile& file, wxFileOffset length);
+
+// False when the file open for recording is no longer the one at the path:
+// it was deleted, or another file took its name. A pipe always is.
+bool OutputStillAtPath(wxFile& file, const char* path);
 
 #endif // FRAME_RECORDOUTPUT_H

@@ -11,6 +11,13 @@ wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString*)
     return new wxFileOutputStream(path);
 }
 
+// A file open for writing here cannot be deleted or renamed over while
+// it is open: the toolkit opens it without sharing deletion.
+bool OutputStillAtPath(wxFile&, const char*)
+{
+    return true;
+}
+
 bool CutFileTo(wxFile& file, wxFileOffset length)
 {
     return _chsize_s(file.fd(), length) == 0 && file.Seek(length) == length;

@@ -53,6 +53,8 @@ void Recording::Replace(wxFileOutputStream* stream, const wxString& name)
     }
     m_recordStream = stream;
     m_recordName = name;
+    m_recordPath = static_cast<const char*>(name.fn_str());
+    m_goneTold = false;
     m_tally.Restart();
 }
 
@@ -65,6 +67,17 @@ std::vector<RecordingNote> Recording::Arm(bool armed)
     if (m_recordStream == nullptr)
         notes.push_back(Message("No output file is open: choose File > SaveAs to record into one."));
     return notes;
+}
+
+RecordingNote Recording::CheckOutput()
+{
+    if (m_recordStream == nullptr || m_goneTold || m_recordPath.empty() ||
+        OutputStillAtPath(*m_recordStream->GetFile(), m_recordPath.c_str()))
+        return {};
+    m_goneTold = true;
+    return Error(wxString::Format("'%s' was deleted or replaced while recording: the samples since "
+                                  "sample %lld are in no file. Choose File > SaveAs to record again.",
+                                  m_recordName, m_tally.SamplesInFile()));
 }
 
 RecordingNote Recording::Add(int sample)

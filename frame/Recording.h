@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <string>
 #include <vector>
 
 class wxFileOutputStream;
@@ -52,6 +53,10 @@ public:
     // begins or ends.
     RecordingNote Add(int sample);
 
+    // Whether the output is still the file at its path, asked once a tick:
+    // a line the first time it is not (deleted, or replaced by another).
+    RecordingNote CheckOutput();
+
     wxFileOutputStream* Stream() const { return m_recordStream; }
     bool Armed() const { return m_recording; }
     // The last sample's 16-bit pattern, 0 to 65535.
@@ -63,6 +68,8 @@ private:
     bool m_recording = false;
     int m_pcmSample = 0;
     wxString m_recordName; // the output's path, for the lines
+    std::string m_recordPath; // the same, as the system takes it
+    bool m_goneTold = false;  // the line that the file went has been said
     RecordingTally m_tally; // what reached the output, and its gaps
 };
 

@@ -259,6 +259,7 @@ void wxPennantFrame::OnTimer(wxTimerEvent&)
     unsigned char buffer[kPollBytes + 1];
     const int received = serial_poll(m_portIndex, buffer, kPollBytes);
     DecodeReceived(buffer, received);
+    Log(m_recorder.CheckOutput());
     ReportLink(received);
     RedrawPlot();
 }

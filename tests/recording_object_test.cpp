@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -195,6 +197,53 @@ TEST_F(RecordingObject, ArmingSaysWhatTheRecordBoxDid)
             recording.Open(PathOf("armed.pcm"));
         EXPECT_EQ(recording.Arm(c.armed), c.told) << c.what;
         EXPECT_EQ(recording.Armed(), c.armed) << c.what;
+    }
+}
+
+TEST_F(RecordingObject, AFileDeletedOrReplacedWhileRecordingIsToldOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> happen;
+        bool told;
+    };
+    const Case cases[] = {
+        {"left alone", [](const std::string&) {}, false},
+        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, true},
+        {"replaced by another file",
+         [&](const std::string& path) {
+             const std::string other = PathOf("other.pcm");
+             FILE* made = std::fopen(other.c_str(), "w");
+             std::fclose(made);
+             std::rename(other.c_str(), path.c_str());
+         },
+         true},
+        {"moved away", [&](const std::string& path) { std::rename(path.c_str(), PathOf("moved").c_str()); },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = PathOf("watched.pcm");
+        Recording recording;
+        recording.Open(path);
+        recording.Arm(true);
+        AddAll(recording, {1, 2, 3});
+        EXPECT_EQ(recording.CheckOutput().level, Level::None) << c.what << ": before";
+        c.happen(path);
+        const std::vector<RecordingNote> told = {
+            recording.CheckOutput(), recording.CheckOutput()};
+        if (c.told) {
+            EXPECT_EQ(told[0], Said(Level::Error,
+                                    "'" + path + "' was deleted or replaced while recording: the "
+                                    "samples since sample 3 are in no file. Choose File > SaveAs "
+                                    "to record again."))
+                << c.what;
+        } else {
+            EXPECT_EQ(told[0].level, Level::None) << c.what;
+        }
+        EXPECT_EQ(told[1].level, Level::None) << c.what << ": told once";
+        recording.Close();
+        std::remove(path.c_str());
+        std::remove(PathOf("moved").c_str());
     }
 }
 

@@ -334,6 +334,24 @@ TEST_F(Recording, AFileSizeLimitKeepsWholeSamplesAndEveryGapIsToldWithItsNumbers
     EXPECT_EQ(probe->SampleIndex(), 4 * 15 + 2 * 3) << "decoding went on throughout";
 }
 
+TEST_F(Recording, AFileDeletedWhileRecordingIsToldOnTheNextTick)
+{
+    const std::string path = PathOf("deleted.pcm");
+    SaveAs(path);
+    ToggleRecord();
+    Feed({1, 2});
+    unlink(path.c_str());
+    probe->Tick();
+    probe->Tick();
+    EXPECT_EQ(LinesContaining("'" + path + "' was deleted or replaced while recording: the samples "
+                              "since sample 2 are in no file. Choose File > SaveAs to record "
+                              "again."),
+              1)
+        << LogText();
+    Feed({3});
+    EXPECT_EQ(probe->SampleIndex(), 3) << "decoding goes on";
+}
+
 TEST_F(Recording, APipeWithAReaderGetsExactlyTheSamplesBytes)
 {
     const std::string pipe = PathOf("live.pcm");

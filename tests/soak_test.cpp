@@ -65,7 +65,7 @@ TEST_F(Soak, AMillionSamplesAreAllRecordedWithFlatMemoryAndDescriptors)
     const wxString path = wxFileName::CreateTempFileName("wxpennant-soak");
     // The file is chosen here rather than in the dialog, which the
     // recording tests cover; from there on it is the program's own path.
-    probe->RecordInto(new wxFileOutputStream(path));
+    probe->RecordInto(new wxFileOutputStream(path), path);
     const int descriptorsBefore = OpenDescriptors();
 
     ChooseComm(kBoardPort);

@@ -47,8 +47,9 @@ public:
 
     // Records into the stream, which the frame then owns, as SaveAs and a
     // checked Record box would; for runs that choose no file in a dialog.
-    // nullptr ends the recording.
-    void RecordInto(wxFileOutputStream* stream, const wxString& name = "the recording") const
+    // The name is the file's path, which the recording checks the stream
+    // against (none: it is not). nullptr ends the recording.
+    void RecordInto(wxFileOutputStream* stream, const wxString& name = wxString()) const
     {
         m_frame->m_recorder.Replace(stream, name);
         m_frame->m_recorder.Arm(stream != nullptr);
