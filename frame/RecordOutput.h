@@ -6,8 +6,6 @@
 #include <wx/filefn.h>
 #include <wx/string.h>
 
-#include <string>
-
 class wxFile;
 class wxFileOutputStream;
 
