@@ -1,5 +1,6 @@
 // The analysis of recordings: a real ECG scored against its reference
 // beats, and the simulated board's waves with known answers.
+#include "BeatDetector.h"
 #include "BoardWaveform.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
@@ -76,6 +77,29 @@ TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
     EXPECT_GE(sensitivity, 99.5);
     EXPECT_GE(predictivity, 99.5);
     EXPECT_NEAR(rate, referenceRate, 1.0);
+}
+
+// The detector keeps its state from block to block: however the recording
+// comes in, the beats are the same, each told once and in order.
+TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
+{
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
+    const std::vector<std::size_t> whole = DetectBeats(samples, kRate);
+    for (const std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(959),
+                                    std::size_t(4096), std::size_t(100000)}) {
+        BeatDetector detector(kRate);
+        std::vector<std::size_t> beats;
+        for (std::size_t at = 0; at < samples.size(); at += block) {
+            const std::size_t before = beats.size();
+            detector.Add(samples.data() + at, std::min(block, samples.size() - at), &beats);
+            for (std::size_t b = std::max<std::size_t>(before, 1); b < beats.size(); ++b)
+                ASSERT_LT(beats[b - 1], beats[b]) << "block " << block;
+        }
+        detector.Finish(&beats);
+        EXPECT_EQ(beats, whole) << "blocks of " << block;
+    }
 }
 
 std::vector<int> Wave(WaveShape shape, double frequency, double amplitude, double seconds)

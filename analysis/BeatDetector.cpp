@@ -1,0 +1,211 @@
+#include "BeatDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+std::size_t Samples(double seconds, double rate)
+{
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
+}
+
+// How far back the detector can look: a search-back over a longer gap
+// than this sees only its last minute (or, at high rates, its last 2^18
+// samples; never less than the learning stretch).
+constexpr double kHistorySeconds = 60.0;
+constexpr std::size_t kHistoryMostSamples = std::size_t(1) << 18;
+
+} // namespace
+
+BeatDetector::Biquad::Biquad(double cutoff, double rate, bool low)
+{
+    const double w = 2.0 * M_PI * cutoff / rate;
+    const double alpha = std::sin(w) / (2.0 * M_SQRT1_2);
+    const double c = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    b1 = (low ? 1.0 - c : -(1.0 + c)) / a0;
+    b0 = b2 = (low ? (1.0 - c) / 2.0 : (1.0 + c) / 2.0) / a0;
+    a1 = -2.0 * c / a0;
+    a2 = (1.0 - alpha) / a0;
+}
+
+double BeatDetector::Biquad::operator()(double x)
+{
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+}
+
+BeatDetector::BeatDetector(double rate)
+    : m_learn(Samples(2.0, rate)), m_window(Samples(0.150, rate)),
+      m_tap(Samples(1.0 / 200.0, rate)), m_refractory(Samples(0.200, rate)),
+      m_twave(Samples(0.360, rate)), m_qrs(m_window + Samples(0.050, rate)),
+      m_high(5.0, rate, false), m_low(15.0, rate, true),
+      m_band(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn) + 1),
+      m_squared(m_band.Capacity()), m_integrated(m_band.Capacity())
+{
+}
+
+void BeatDetector::Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        Filter(samples[k]);
+        // A peak at i is known once i + 1 is in.
+        if (!m_learnt && m_count == m_learn) {
+            LearnThresholds();
+            for (std::size_t i = 1; i + 1 < m_count; ++i)
+                Consider(i);
+        } else if (m_learnt) {
+            Consider(m_count - 2);
+        }
+        if (!m_pending.empty())
+            Release(m_peaks.back() + 1 > m_qrs ? m_peaks.back() + 1 - m_qrs : 0, beats);
+    }
+}
+
+void BeatDetector::Finish(std::vector<std::size_t>* beats)
+{
+    Release(m_count + m_qrs + 1, beats);
+}
+
+// The filter chain and the integrator: band-pass, derivative, squaring,
+// the moving-window mean.
+void BeatDetector::Filter(int sample)
+{
+    const std::size_t i = m_count++;
+    if (i == 0)
+        m_first = sample;
+    m_band[i] = m_low(m_high(sample - m_first));
+    m_squared[i] = 0.0;
+    if (i >= 4 * m_tap) {
+        const History& b = m_band;
+        const double slope = (2 * b[i] + b[i - m_tap] - b[i - 3 * m_tap] - 2 * b[i - 4 * m_tap]) / 8.0;
+        m_squared[i] = slope * slope;
+    }
+    m_sum += m_squared[i];
+    if (i >= m_window)
+        m_sum -= m_squared[i - m_window];
+    m_integrated[i] = m_sum / static_cast<double>(m_window);
+}
+
+// The threshold learner's start: the signal peak (SPKI) from the highest
+// value of the first stretch, the noise peak (NPKI) from its mean.
+void BeatDetector::LearnThresholds()
+{
+    double highest = m_integrated[0], sum = 0.0;
+    for (std::size_t i = 0; i < m_learn; ++i) {
+        highest = std::max(highest, m_integrated[i]);
+        sum += m_integrated[i];
+    }
+    m_signalPeak = 0.25 * highest;
+    m_noisePeak = 0.5 * (sum / static_cast<double>(m_learn));
+    m_learnt = true;
+}
+
+bool BeatDetector::IsLocalMaximum(std::size_t i) const
+{
+    return m_integrated[i] > m_integrated[i - 1] && m_integrated[i] >= m_integrated[i + 1];
+}
+
+// The decision: each local maximum of the integrated signal is a QRS, a T
+// wave or noise, and a gap grown past 1.66 intervals is searched back.
+void BeatDetector::Consider(std::size_t i)
+{
+    if (!IsLocalMaximum(i))
+        return;
+    const double height = m_integrated[i];
+    // The threshold as it stood when the peak came, before a search-back
+    // moves it.
+    const double threshold = m_noisePeak + 0.25 * (m_signalPeak - m_noisePeak);
+    const bool havePeak = !m_peaks.empty();
+    if (havePeak && i - m_peaks.back() < m_refractory)
+        return;
+    if (havePeak && MeanInterval() > 0 && i - m_peaks.back() > 1.66 * MeanInterval())
+        SearchBack(i, threshold);
+    const bool tooSoon = !m_peaks.empty() && i - m_peaks.back() < m_refractory;
+    const bool tWave = !m_peaks.empty() && i - m_peaks.back() < m_twave &&
+                       SteepestSlope(i) < 0.5 * m_lastSlope;
+    if (height <= threshold || tooSoon || tWave) {
+        m_noisePeak = 0.125 * height + 0.875 * m_noisePeak;
+        return;
+    }
+    Accept(i, height, false);
+}
+
+// The highest peak above half the threshold since the last beat.
+void BeatDetector::SearchBack(std::size_t until, double threshold)
+{
+    const std::size_t oldest = m_count > m_integrated.Capacity() ? m_count - m_integrated.Capacity() + 1 : 1;
+    std::size_t best = 0;
+    double bestHeight = 0.0;
+    for (std::size_t j = std::max({m_peaks.back() + m_refractory, m_lastSearched, oldest}); j < until;
+         ++j) {
+        if (IsLocalMaximum(j) && m_integrated[j] > 0.5 * threshold && m_integrated[j] > bestHeight) {
+            best = j;
+            bestHeight = m_integrated[j];
+        }
+    }
+    m_lastSearched = until;
+    if (best != 0)
+        Accept(best, bestHeight, true);
+}
+
+void BeatDetector::Accept(std::size_t p, double height, bool searchedBack)
+{
+    if (!m_peaks.empty())
+        m_intervals.push_back(static_cast<double>(p - m_peaks.back()));
+    if (m_intervals.size() > 8)
+        m_intervals.erase(m_intervals.begin());
+    m_peaks.assign(1, p);
+    m_lastSlope = SteepestSlope(p);
+    // One found by search-back weighs more.
+    m_signalPeak = searchedBack ? 0.25 * height + 0.75 * m_signalPeak
+                                : 0.125 * height + 0.875 * m_signalPeak;
+    m_pending.push_back(RPeak(p));
+}
+
+double BeatDetector::MeanInterval() const
+{
+    return m_intervals.empty() ? 0.0
+                               : std::accumulate(m_intervals.begin(), m_intervals.end(), 0.0) /
+                                     static_cast<double>(m_intervals.size());
+}
+
+// The steepest squared slope in the window that fed a peak.
+double BeatDetector::SteepestSlope(std::size_t p) const
+{
+    double most = 0.0;
+    for (std::size_t j = p > m_window ? p - m_window : 1; j <= p; ++j)
+        most = std::max(most, m_squared[j]);
+    return most;
+}
+
+// The R peak of a QRS found at integrated peak p: the largest band-passed
+// value in the stretch that fed it.
+std::size_t BeatDetector::RPeak(std::size_t p) const
+{
+    const std::size_t from = p > m_qrs ? p - m_qrs : 0;
+    std::size_t best = from;
+    for (std::size_t i = from; i <= p; ++i)
+        if (std::fabs(m_band[i]) > std::fabs(m_band[best]))
+            best = i;
+    return best;
+}
+
+// A later peak's R peak lies at most m_qrs before it, so every R peak below
+// `before` is in its place; a search-back can find one before the peak
+// that set it off.
+void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
+{
+    std::sort(m_pending.begin(), m_pending.end());
+    m_pending.erase(std::unique(m_pending.begin(), m_pending.end()), m_pending.end());
+    std::size_t released = 0;
+    while (released < m_pending.size() && m_pending[released] < before)
+        beats->push_back(m_pending[released++]);
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(released));
+}

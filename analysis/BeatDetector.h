@@ -1,0 +1,73 @@
+// The QRS detector of Pan and Tompkins (1985), fed a block of samples at a
+// time: band-pass 5-15 Hz, the five-point derivative, squaring, a 150 ms
+// moving-window integration, thresholds learnt over the first 2 s and then
+// adapted, search-back at 1.66 mean intervals with half the threshold, a
+// 200 ms refractory period and the 360 ms T-wave test; each beat at the
+// largest band-passed value of its QRS. Its filters and thresholds carry
+// over from block to block, and it keeps a minute of its signals, so the
+// beats do not depend on how the recording is cut into blocks.
+#ifndef ANALYSIS_BEATDETECTOR_H
+#define ANALYSIS_BEATDETECTOR_H
+
+#include <cstddef>
+#include <vector>
+
+class BeatDetector {
+public:
+    explicit BeatDetector(double rate);
+
+    // The next samples; the beats now certain are appended to *beats, in
+    // order, as sample indices from the recording's start.
+    void Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats);
+    // The end of the recording: the beats still held back.
+    void Finish(std::vector<std::size_t>* beats);
+
+private:
+    // The detector's signals for the last minute, by sample index.
+    class History {
+    public:
+        explicit History(std::size_t capacity) : m_values(capacity, 0.0) {}
+        double& operator[](std::size_t i) { return m_values[i % m_values.size()]; }
+        double operator[](std::size_t i) const { return m_values[i % m_values.size()]; }
+        std::size_t Capacity() const { return m_values.size(); }
+
+    private:
+        std::vector<double> m_values;
+    };
+
+    // A second-order section (the audio EQ cookbook's forms).
+    struct Biquad {
+        Biquad(double cutoff, double rate, bool low);
+        double operator()(double x);
+        double b0, b1, b2, a1, a2;
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+
+    void Filter(int sample);
+    void LearnThresholds();
+    void Consider(std::size_t i);
+    void SearchBack(std::size_t until, double threshold);
+    void Accept(std::size_t p, double height, bool searchedBack);
+    double MeanInterval() const;
+    double SteepestSlope(std::size_t p) const;
+    std::size_t RPeak(std::size_t p) const;
+    bool IsLocalMaximum(std::size_t i) const;
+    void Release(std::size_t before, std::vector<std::size_t>* beats);
+
+    // Time constants in samples.
+    std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs;
+    Biquad m_high, m_low;
+    History m_band, m_squared, m_integrated;
+    std::size_t m_count = 0; // samples seen
+    double m_first = 0.0;    // the first sample, taken off all
+    double m_sum = 0.0;      // the integration window's sum
+    bool m_learnt = false;
+    double m_signalPeak = 0.0, m_noisePeak = 0.0;
+    std::vector<std::size_t> m_peaks; // the last peak taken as a QRS, at most
+    double m_lastSlope = 0.0;         // the steepest slope that fed it
+    std::vector<double> m_intervals;  // the last 8, in samples
+    std::size_t m_lastSearched = 0;
+    std::vector<std::size_t> m_pending; // R peaks not yet certain of their order
+};
+
+#endif // ANALYSIS_BEATDETECTOR_H
