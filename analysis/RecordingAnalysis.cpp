@@ -8,17 +8,85 @@
 #include <cmath>
 #include <numeric>
 
+void LevelsAccumulator::Add(const int* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        m_levels.minimum = m_count == 0 ? samples[i] : std::min(m_levels.minimum, samples[i]);
+        m_levels.maximum = m_count == 0 ? samples[i] : std::max(m_levels.maximum, samples[i]);
+        m_sum += samples[i];
+        ++m_count;
+    }
+    m_levels.mean = m_count == 0 ? 0.0 : static_cast<double>(m_sum) / static_cast<double>(m_count);
+}
+
 Levels LevelsOf(const std::vector<int>& samples)
 {
-    Levels levels;
-    if (samples.empty())
-        return levels;
-    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
-    levels.minimum = *low;
-    levels.maximum = *high;
-    levels.mean = std::accumulate(samples.begin(), samples.end(), 0.0) /
-                  static_cast<double>(samples.size());
-    return levels;
+    LevelsAccumulator levels;
+    levels.Add(samples.data(), samples.size());
+    return levels.Result();
+}
+
+SpectrumAccumulator::SpectrumAccumulator(double rate, std::size_t segment)
+    : m_rate(rate), m_segment(segment), m_in(fftw_alloc_real(segment)),
+      m_out(fftw_alloc_complex(segment / 2 + 1)), m_power(segment / 2 + 1, 0.0)
+{
+    m_buffer.reserve(segment);
+    m_plan = fftw_plan_dft_r2c_1d(static_cast<int>(segment), m_in, m_out, FFTW_ESTIMATE);
+}
+
+SpectrumAccumulator::~SpectrumAccumulator()
+{
+    fftw_destroy_plan(m_plan);
+    fftw_free(m_in);
+    fftw_free(m_out);
+}
+
+void SpectrumAccumulator::Add(const int* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        m_buffer.push_back(samples[i]);
+        if (m_buffer.size() < m_segment)
+            continue;
+        AddSegment();
+        // Half the segment overlaps the next one.
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_segment / 2));
+    }
+}
+
+// One Hann-windowed periodogram of the segment less its mean.
+void SpectrumAccumulator::AddSegment()
+{
+    const double mean = std::accumulate(m_buffer.begin(), m_buffer.end(), 0.0) /
+                        static_cast<double>(m_segment);
+    for (std::size_t i = 0; i < m_segment; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) /
+                                                 static_cast<double>(m_segment));
+        m_in[i] = (m_buffer[i] - mean) * hann;
+    }
+    fftw_execute(m_plan);
+    for (std::size_t k = 0; k < m_power.size(); ++k)
+        m_power[k] += m_out[k][0] * m_out[k][0] + m_out[k][1] * m_out[k][1];
+    ++m_segments;
+}
+
+double SpectrumAccumulator::DominantFrequency() const
+{
+    // Shorter than one segment: the spectrum of the whole of it.
+    if (m_segments == 0)
+        return ::DominantFrequency(m_buffer, m_rate);
+    std::size_t best = 0;
+    double bestPower = 0.0, total = 0.0;
+    for (std::size_t k = 1; k < m_power.size(); ++k) {
+        total += m_power[k];
+        if (m_power[k] > bestPower) {
+            bestPower = m_power[k];
+            best = k;
+        }
+    }
+    // A flat recording has no peak of its own.
+    return bestPower > 1e-6 * static_cast<double>(m_segment * m_segments) && bestPower > 1e-12 * total
+               ? best * m_rate / static_cast<double>(m_segment)
+               : 0.0;
 }
 
 double DominantFrequency(const std::vector<int>& samples, double rate)

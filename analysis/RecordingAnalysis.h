@@ -3,6 +3,8 @@
 #ifndef ANALYSIS_RECORDINGANALYSIS_H
 #define ANALYSIS_RECORDINGANALYSIS_H
 
+#include <fftw3.h>
+
 #include <cstddef>
 #include <vector>
 
@@ -12,11 +14,52 @@ struct Levels {
     double mean = 0.0;
 };
 
+// The levels of samples that come a block at a time.
+class LevelsAccumulator {
+public:
+    void Add(const int* samples, std::size_t count);
+    Levels Result() const { return m_levels; }
+    std::size_t Count() const { return m_count; }
+
+private:
+    Levels m_levels;
+    long long m_sum = 0;
+    std::size_t m_count = 0;
+};
+
 Levels LevelsOf(const std::vector<int>& samples);
 
 // The frequency of the spectrum's highest peak above 0 Hz, from an FFT of
 // the whole recording less its mean; 0 when the recording is flat.
 double DominantFrequency(const std::vector<int>& samples, double rate);
+
+// The same for samples that come a block at a time, in bounded memory: a
+// recording shorter than a segment as above, a longer one by Welch's
+// method (1967), the mean of the Hann-windowed periodograms of segments
+// that overlap by half (2^16 samples: 0.0073 Hz apart at 480 a second).
+class SpectrumAccumulator {
+public:
+    explicit SpectrumAccumulator(double rate, std::size_t segment = std::size_t(1) << 16);
+    ~SpectrumAccumulator();
+    SpectrumAccumulator(const SpectrumAccumulator&) = delete;
+    SpectrumAccumulator& operator=(const SpectrumAccumulator&) = delete;
+
+    void Add(const int* samples, std::size_t count);
+    // 0 when the recording is flat.
+    double DominantFrequency() const;
+
+private:
+    void AddSegment();
+
+    double m_rate;
+    std::size_t m_segment;
+    std::vector<int> m_buffer;
+    double* m_in;
+    fftw_complex* m_out;
+    fftw_plan m_plan;
+    std::vector<double> m_power;
+    std::size_t m_segments = 0;
+};
 
 // The sample indices of the R peaks: the QRS detector of Pan and Tompkins
 // (1985): band-pass 5-15 Hz, derivative, squaring, a 150 ms moving-window

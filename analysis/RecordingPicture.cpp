@@ -66,16 +66,58 @@ void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, dou
 
 } // namespace
 
+PictureTrace::PictureTrace(const PictureSettings& settings)
+    : m_from(settings.from), m_to(settings.to), m_low(kAdcFullScale), m_high(0)
+{
+    const PictureLayout area = LayoutOf(settings);
+    const int columns = area.right - area.left;
+    const double perColumn = (settings.to - settings.from) / std::max<double>(columns, 1.0);
+    for (int c = 0; c <= columns; ++c) {
+        Column column;
+        column.first = settings.from + static_cast<std::size_t>(c * perColumn);
+        column.last = std::min(settings.to,
+                               settings.from + static_cast<std::size_t>((c + 1) * perColumn) + 1);
+        m_columns.push_back(column);
+    }
+}
+
+void PictureTrace::Add(std::size_t first, const int* samples, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = first + k;
+        if (i < m_from || i >= m_to)
+            continue;
+        const int sample = samples[k];
+        m_low = std::min(m_low, sample);
+        m_high = std::max(m_high, sample);
+        // The columns' stretches follow each other and overlap at their ends.
+        while (m_next < m_columns.size() && m_columns[m_next].last <= i)
+            ++m_next;
+        for (std::size_t c = m_next; c < m_columns.size() && m_columns[c].first <= i; ++c) {
+            Column& column = m_columns[c];
+            if (i >= column.last)
+                continue;
+            column.low = column.seen ? std::min(column.low, sample) : sample;
+            column.high = column.seen ? std::max(column.high, sample) : sample;
+            column.seen = true;
+        }
+    }
+}
+
 bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
+                   const PictureSettings& settings, const std::string& path, std::string* error)
+{
+    PictureTrace trace(settings);
+    trace.Add(0, samples.data(), samples.size());
+    return DrawRecording(trace, beats, settings, path, error);
+}
+
+bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error)
 {
     const PictureLayout area = LayoutOf(settings);
     const double volts = VoltsPerCount(settings.vref);
-    int low = kAdcFullScale, high = 0;
-    for (std::size_t i = settings.from; i < settings.to; ++i) {
-        low = std::min(low, samples[i]);
-        high = std::max(high, samples[i]);
-    }
+    const int low = trace.Low(), high = trace.High();
     const double pad = std::max(1.0, 0.05 * (high - low));
     const double vMin = (low - pad) * volts, vMax = (high + pad) * volts;
     const double tMin = settings.from / settings.rate, tMax = settings.to / settings.rate;
@@ -107,22 +149,17 @@ bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_
 
     // The trace: each pixel column from its lowest to its highest sample,
     // joined to the next, so that hours of samples draw as fast as seconds.
-    const double columns = area.right - area.left;
-    const double perColumn = (settings.to - settings.from) / std::max(columns, 1.0);
     cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
     bool started = false;
-    for (int c = 0; c <= columns; ++c) {
-        const auto first = settings.from + static_cast<std::size_t>(c * perColumn);
-        const auto last = std::min(settings.to, settings.from + static_cast<std::size_t>((c + 1) * perColumn) + 1);
-        if (first >= last)
+    for (const PictureTrace::Column& column : trace.Columns()) {
+        if (!column.seen)
             continue;
-        const auto [lo, hi] = std::minmax_element(samples.begin() + first, samples.begin() + last);
-        const double t = first / settings.rate;
+        const double t = column.first / settings.rate;
         if (!started)
-            cairo_move_to(cr, x(t), y(*lo * volts));
+            cairo_move_to(cr, x(t), y(column.low * volts));
         started = true;
-        cairo_line_to(cr, x(t), y(*lo * volts));
-        cairo_line_to(cr, x(t), y(*hi * volts));
+        cairo_line_to(cr, x(t), y(column.low * volts));
+        cairo_line_to(cr, x(t), y(column.high * volts));
     }
     cairo_stroke(cr);
 

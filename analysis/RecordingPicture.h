@@ -31,7 +31,38 @@ PictureLayout LayoutOf(const PictureSettings& settings);
 // The pixel column of a sample in the picture.
 int ColumnOf(const PictureSettings& settings, std::size_t sample);
 
+// The trace as the picture draws it, gathered as the samples come: for each
+// pixel column the lowest and the highest sample of its stretch (and the
+// first of the next, which joins them), so that a picture of hours keeps
+// no more than its columns.
+class PictureTrace {
+public:
+    explicit PictureTrace(const PictureSettings& settings);
+    // The samples from the recording's sample `first` on.
+    void Add(std::size_t first, const int* samples, std::size_t count);
+
+    struct Column {
+        std::size_t first = 0, last = 0; // the samples it covers: [first, last)
+        int low = 0, high = 0;
+        bool seen = false;
+    };
+    const std::vector<Column>& Columns() const { return m_columns; }
+    // The lowest and highest sample of the stretch drawn.
+    int Low() const { return m_low; }
+    int High() const { return m_high; }
+
+private:
+    std::vector<Column> m_columns;
+    std::size_t m_from, m_to;
+    std::size_t m_next = 0; // the first column that can still take a sample
+    int m_low, m_high;
+};
+
 // False, with the reason, when the file cannot be written.
+bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
+                   const PictureSettings& settings, const std::string& path, std::string* error);
+
+// The same from all the samples at once.
 bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error);
 

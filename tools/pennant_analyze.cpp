@@ -1,10 +1,16 @@
 // pennant-analyze: what one recording holds, as name: value lines; with
 // --beats, the detected heartbeats as CSV.
+#include "BeatDetector.h"
 #include "BoardLink.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cerrno>
 #include <cmath>
@@ -115,21 +121,92 @@ bool ParseOptions(int argc, char** argv, Options* options)
     return true;
 }
 
-bool WriteBeats(const std::string& path, const std::vector<std::size_t>& beats, double rate)
-{
-    FILE* out = std::fopen(path.c_str(), "w");
-    if (out == nullptr)
-        return Fail("cannot write " + path + ": " + std::strerror(errno));
-    std::fputs("index,seconds,bpm\n", out);
-    for (std::size_t i = 0; i < beats.size(); ++i) {
-        const double bpm = i == 0 ? 0.0 : 60.0 * rate / static_cast<double>(beats[i] - beats[i - 1]);
-        if (i == 0)
-            std::fprintf(out, "%zu,%.4f,\n", beats[i], beats[i] / rate);
-        else
-            std::fprintf(out, "%zu,%.4f,%.1f\n", beats[i], beats[i] / rate, bpm);
+// The beats CSV, written as the beats are found.
+class BeatsCsv {
+public:
+    BeatsCsv(const std::string& path, double rate) : m_path(path), m_rate(rate) {}
+    ~BeatsCsv()
+    {
+        if (m_out != nullptr)
+            std::fclose(m_out);
     }
-    return std::fclose(out) == 0 || Fail("cannot write " + path);
-}
+    BeatsCsv(const BeatsCsv&) = delete;
+    BeatsCsv& operator=(const BeatsCsv&) = delete;
+
+    bool Open()
+    {
+        m_out = std::fopen(m_path.c_str(), "w");
+        if (m_out == nullptr)
+            return Fail("cannot write " + m_path + ": " + std::strerror(errno));
+        std::fputs("index,seconds,bpm\n", m_out);
+        return true;
+    }
+
+    // Each beat of these that has not been written yet.
+    void Write(const std::vector<std::size_t>& beats)
+    {
+        for (; m_written < beats.size(); ++m_written) {
+            const std::size_t beat = beats[m_written];
+            if (m_written == 0)
+                std::fprintf(m_out, "%zu,%.4f,\n", beat, beat / m_rate);
+            else
+                std::fprintf(m_out, "%zu,%.4f,%.1f\n", beat, beat / m_rate,
+                             60.0 * m_rate / static_cast<double>(beat - beats[m_written - 1]));
+        }
+    }
+
+    bool Close()
+    {
+        const bool closed = std::fclose(m_out) == 0;
+        m_out = nullptr;
+        return closed || Fail("cannot write " + m_path);
+    }
+
+private:
+    std::string m_path;
+    double m_rate;
+    FILE* m_out = nullptr;
+    std::size_t m_written = 0;
+};
+
+// A progress line on standard error, for work that takes more than a
+// moment, when standard error is a terminal (never in a script's output).
+class Progress {
+public:
+    explicit Progress(std::size_t total)
+        : m_total(total), m_shown(isatty(STDERR_FILENO) != 0), m_start(Clock::now()),
+          m_last(m_start)
+    {
+    }
+    ~Progress()
+    {
+        if (m_drawn)
+            std::fputs("\r\033[K", stderr);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void Update(std::size_t done)
+    {
+        const Clock::time_point now = Clock::now();
+        if (!m_shown || now - m_start < std::chrono::milliseconds(500) ||
+            now - m_last < std::chrono::milliseconds(250))
+            return;
+        m_last = now;
+        const double seconds = std::chrono::duration<double>(now - m_start).count();
+        std::fprintf(stderr, "\rpennant-analyze: %3.0f %%, %zu of %zu samples, %.1f million a second",
+                     100.0 * done / std::max<std::size_t>(m_total, 1), done, m_total,
+                     done / seconds / 1e6);
+        m_drawn = true;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t m_total;
+    bool m_shown;
+    bool m_drawn = false;
+    Clock::time_point m_start, m_last;
+};
 
 // The stretch of the recording that the picture draws, checked before any
 // figure is printed.
@@ -152,12 +229,11 @@ bool PictureOf(const Options& options, std::size_t samples, PictureSettings* pic
     return true;
 }
 
-void PrintLevels(const std::vector<int>& samples, const Options& options)
+void PrintLevels(const Levels& levels, std::size_t samples, const Options& options)
 {
-    const Levels levels = LevelsOf(samples);
     const double volts = VoltsPerCount(options.vref);
-    std::printf("samples: %zu\n", samples.size());
-    std::printf("duration: %.3f s\n", samples.size() / options.rate);
+    std::printf("samples: %zu\n", samples);
+    std::printf("duration: %.3f s\n", samples / options.rate);
     std::printf("minimum: %d counts, %.4f V\n", levels.minimum, levels.minimum * volts);
     std::printf("maximum: %d counts, %.4f V\n", levels.maximum, levels.maximum * volts);
     std::printf("mean: %.2f counts, %.4f V\n", levels.mean, levels.mean * volts);
@@ -165,9 +241,8 @@ void PrintLevels(const std::vector<int>& samples, const Options& options)
     std::printf("peak-to-peak: %d counts, %.4f V\n", span, span * volts);
 }
 
-void PrintFrequency(const std::vector<int>& samples, double rate)
+void PrintFrequency(double frequency)
 {
-    const double frequency = DominantFrequency(samples, rate);
     if (frequency > 0)
         std::printf("dominant frequency: %.3f Hz\n", frequency);
     else
@@ -195,23 +270,55 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options))
         return 2;
-    std::vector<int> samples;
+    PcmFileReader reader;
     std::string why;
-    if (!LoadRecording(options.file, &samples, &why))
+    if (!reader.Open(options.file, &why))
         return Fail(why), 2;
     // The stretch matters only to a picture.
     PictureSettings picture;
     const bool stretchAsked = !options.png.empty() || options.from >= 0 || options.to >= 0;
-    if (stretchAsked && !PictureOf(options, samples.size(), &picture))
+    if (stretchAsked && !PictureOf(options, reader.Samples(), &picture))
         return 2;
-
-    PrintLevels(samples, options);
-    PrintFrequency(samples, options.rate);
-    const std::vector<std::size_t> beats = DetectBeats(samples, options.rate);
-    PrintHeartbeats(beats, options.rate);
-    if (!options.beats.empty() && !WriteBeats(options.beats, beats, options.rate))
+    BeatsCsv csv(options.beats, options.rate);
+    if (!options.beats.empty() && !csv.Open())
         return 1;
-    if (!options.png.empty() && !DrawRecording(samples, beats, picture, options.png, &why))
+
+    // The recording a block at a time: memory stays the same whatever its
+    // length.
+    LevelsAccumulator levels;
+    SpectrumAccumulator spectrum(options.rate);
+    BeatDetector detector(options.rate);
+    PictureTrace trace(picture);
+    std::vector<std::size_t> beats;
+    std::vector<int> block;
+    {
+        Progress progress(reader.Samples());
+        std::size_t done = 0;
+        do {
+            if (!reader.Read(std::size_t(1) << 16, &block, &why))
+                return Fail(why), 2;
+            levels.Add(block.data(), block.size());
+            spectrum.Add(block.data(), block.size());
+            detector.Add(block.data(), block.size(), &beats);
+            if (!options.png.empty())
+                trace.Add(done, block.data(), block.size());
+            if (!options.beats.empty())
+                csv.Write(beats);
+            done += block.size();
+            progress.Update(done);
+        } while (!block.empty());
+    }
+    detector.Finish(&beats);
+
+    PrintLevels(levels.Result(), levels.Count(), options);
+    PrintFrequency(spectrum.DominantFrequency());
+    PrintHeartbeats(beats, options.rate);
+    if (!options.beats.empty()) {
+        csv.Write(beats);
+        if (!csv.Close())
+            return 1;
+    }
+    if (!options.png.empty() && !DrawRecording(trace, beats, picture, options.png, &why))
         return Fail(why), 1;
     return 0;
 }

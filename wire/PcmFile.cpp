@@ -6,77 +6,92 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// The file's bytes: a regular file only, so that a folder, a device or a
-// pipe without end is refused instead of read forever.
-bool ReadWhole(const std::string& path, std::vector<unsigned char>* bytes, std::string* error)
+PcmFileReader::~PcmFileReader()
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool PcmFileReader::Open(const std::string& path, std::string* error)
+{
+    m_path = path;
+    m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
+    if (m_fd < 0 || fstat(m_fd, &st) != 0) {
         *error = path + ": cannot be read: " + std::strerror(errno);
-        if (fd >= 0)
-            close(fd);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        *error = path + ": not a recording: " +
-                 (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
-        close(fd);
+        *error = path + ": not a recording: " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
         return false;
     }
-    bytes->resize(static_cast<std::size_t>(st.st_size));
+    const auto bytes = static_cast<std::size_t>(st.st_size);
+    if (bytes == 0) {
+        *error = path + ": holds no samples";
+        return false;
+    }
+    if (bytes % 2 != 0) {
+        *error = path + ": " + std::to_string(bytes) +
+                 " bytes, not whole 2-byte samples (the last one starts at byte offset " +
+                 std::to_string(bytes - 1) + ")";
+        return false;
+    }
+    m_samples = bytes / 2;
+    return true;
+}
+
+bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string* error)
+{
+    block->clear();
+    // A file that shrinks while it is read ends where it ends.
+    const std::size_t wanted = std::min(most, m_samples - m_read);
+    m_bytes.resize(2 * wanted);
     std::size_t got = 0;
-    while (got < bytes->size()) {
-        const ssize_t n = read(fd, bytes->data() + got, bytes->size() - got);
+    while (got < m_bytes.size()) {
+        const ssize_t n = read(m_fd, m_bytes.data() + got, m_bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            *error = path + ": cannot be read: " + std::strerror(errno);
-            close(fd);
+            *error = m_path + ": cannot be read: " + std::strerror(errno);
             return false;
         }
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
-    // A file that shrank while it was read ends where it ended.
-    bytes->resize(got);
-    close(fd);
-    return true;
-}
-
-} // namespace
-
-bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error)
-{
-    std::vector<unsigned char> bytes;
-    if (!ReadWhole(path, &bytes, error))
-        return false;
-    if (bytes.empty()) {
-        *error = path + ": holds no samples";
-        return false;
-    }
-    if (bytes.size() % 2 != 0) {
-        *error = path + ": " + std::to_string(bytes.size()) +
-                 " bytes, not whole 2-byte samples (the last one starts at byte offset " +
-                 std::to_string(bytes.size() - 1) + ")";
-        return false;
-    }
-    samples->resize(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples->size(); ++i) {
-        const auto value = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        if (!SampleOfPcmValue(value, &(*samples)[i])) {
-            *error = path + ": the value " + std::to_string(value) + " at byte offset " +
-                     std::to_string(2 * i) +
+    block->resize(got / 2);
+    for (std::size_t i = 0; i < block->size(); ++i) {
+        const auto value = static_cast<std::int16_t>(m_bytes[2 * i] | m_bytes[2 * i + 1] << 8);
+        if (!SampleOfPcmValue(value, &(*block)[i])) {
+            *error = m_path + ": the value " + std::to_string(value) + " at byte offset " +
+                     std::to_string(2 * (m_read + i)) +
                      " is no sample: a recording holds (sample - 512) * 64, multiples of 64";
             return false;
         }
     }
+    m_read += block->size();
+    if (block->size() < wanted)
+        m_samples = m_read;
+    return true;
+}
+
+bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error)
+{
+    PcmFileReader reader;
+    if (!reader.Open(path, error))
+        return false;
+    samples->clear();
+    samples->reserve(reader.Samples());
+    std::vector<int> block;
+    do {
+        if (!reader.Read(1 << 16, &block, error))
+            return false;
+        samples->insert(samples->end(), block.begin(), block.end());
+    } while (!block.empty());
     return true;
 }

@@ -3,8 +3,36 @@
 #ifndef WIRE_PCMFILE_H
 #define WIRE_PCMFILE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+// A recording read a block of samples at a time, each checked as it comes;
+// only a regular file, so that a folder, a device or a pipe without end is
+// refused instead of read forever. The reasons name the file.
+class PcmFileReader {
+public:
+    PcmFileReader() = default;
+    ~PcmFileReader();
+    PcmFileReader(const PcmFileReader&) = delete;
+    PcmFileReader& operator=(const PcmFileReader&) = delete;
+
+    // False with the reason when the file cannot be a recording: missing,
+    // not a regular file, empty, or not whole 2-byte samples.
+    bool Open(const std::string& path, std::string* error);
+    // The samples the whole file holds.
+    std::size_t Samples() const { return m_samples; }
+    // The next samples, at most `most` of them; none at the end. False with
+    // the reason (and the byte offset) at a value no sample gives.
+    bool Read(std::size_t most, std::vector<int>* block, std::string* error);
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::size_t m_samples = 0;
+    std::size_t m_read = 0; // samples read so far
+    std::vector<unsigned char> m_bytes;
+};
 
 // The samples of the recording at the path; false with a one-line reason
 // that names the file (and, for a value no sample gives, its byte offset).
