@@ -175,6 +175,29 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
     std::remove(beats.c_str());
 }
 
+// A day of the ECG (the bundled 15 minutes, 96 times over) in the address
+// space that 15 minutes need: memory does not grow with the length.
+TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#endif
+    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    std::vector<unsigned char> day;
+    for (int copy = 0; copy < 96; ++copy)
+        day.insert(day.end(), ecg.begin(), ecg.end());
+    const std::string file = TemporaryFile(day);
+    day = {};
+    const std::string limit = "--as=" + std::to_string(64 << 20);
+    const ToolResult run = RunTool("/usr/bin/prlimit", {limit, PENNANT_ANALYZE_PATH, file});
+    std::remove(file.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("samples: 41472000\nduration: 86400.000 s\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("beats: " + std::to_string(96 * 1141) + "\n"), std::string::npos)
+        << run.out;
+}
+
 TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
 {
     const std::string odd = TemporaryFile({0x00, 0x80, 0x40});
