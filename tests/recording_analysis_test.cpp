@@ -4,6 +4,7 @@
 #include "BoardWaveform.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
+#include "PtyPair.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
 #include "TestFiles.h"
@@ -11,6 +12,8 @@
 
 #include <cairo.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -196,6 +199,41 @@ TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
         << run.out;
     EXPECT_NE(run.out.find("beats: " + std::to_string(96 * 1141) + "\n"), std::string::npos)
         << run.out;
+}
+
+// Eight hours of the ECG take more than a moment, even optimised: on a
+// terminal the tool says how far it is.
+TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
+{
+    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    std::vector<unsigned char> hours;
+    for (int copy = 0; copy < 32; ++copy)
+        hours.insert(hours.end(), ecg.begin(), ecg.end());
+    const std::string file = TemporaryFile(hours);
+    PtyPair terminal;
+    // Held here too, so that what the tool writes waits in the terminal
+    // until it has ended.
+    const int held = open(terminal.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int tty = open(terminal.DevicePath().c_str(), O_RDWR | O_NOCTTY);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(tty, STDERR_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        execl(PENNANT_ANALYZE_PATH, PENNANT_ANALYZE_PATH, file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    const std::vector<unsigned char> shown = terminal.Receive(1 << 20, 200);
+    close(held);
+    std::remove(file.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string text(shown.begin(), shown.end());
+    EXPECT_NE(text.find("\rpennant-analyze: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" of 13824000 samples, "), std::string::npos) << text;
+    EXPECT_NE(text.find(" million a second"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K") << "the line is cleared at the end";
 }
 
 TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
