@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <signal.h>
 
 #include <cerrno>
 #include <cmath>
@@ -26,6 +28,7 @@ void Usage(FILE* out)
 {
     std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV]\n"
                "                       [--png PNG [--from S] [--to S] [--size WxH]] FILE\n"
+               "       pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "dominant frequency, and for a signal with heartbeats their number and the\n"
@@ -37,7 +40,14 @@ void Usage(FILE* out)
                "  --png PNG     draw the recording, its beats marked, for a report\n"
                "  --from S      the picture starts at S seconds (default the start)\n"
                "  --to S        and ends at S seconds (default the end)\n"
-               "  --size WxH    the picture's size in pixels (default 1600x500)\n",
+               "  --size WxH    the picture's size in pixels (default 1600x500)\n"
+               "  --follow      follow a recording while the program writes it, or a named\n"
+               "                pipe it records into: every 2 s a line with the time, the\n"
+               "                heart rate of the last 10 beats and the peak-to-peak of\n"
+               "                the last 10 s; the usual figures at Ctrl-C, SIGTERM or the\n"
+               "                end of the pipe\n"
+               "  --window S    with --follow --png: the picture shows the last S seconds,\n"
+               "                drawn anew on each line (default 10)\n",
                kBoardSampleRate, kLinkBaud, kDefaultAdcReference);
 }
 
@@ -76,6 +86,8 @@ struct Options {
     std::string png;
     double from = -1, to = -1; // seconds; -1: the recording's own ends
     int width = 1600, height = 500;
+    bool follow = false;
+    double window = 10; // seconds the live picture shows
     std::string file;
 };
 
@@ -85,7 +97,7 @@ bool ParseOptions(int argc, char** argv, Options* options)
         const std::string arg = argv[i];
         const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--beats" ||
                                 arg == "--png" || arg == "--from" || arg == "--to" ||
-                                arg == "--size";
+                                arg == "--size" || arg == "--window";
         if (takesValue && i + 1 >= argc)
             return Fail(arg + " takes a value");
         if (arg == "--rate") {
@@ -107,6 +119,11 @@ bool ParseOptions(int argc, char** argv, Options* options)
         } else if (arg == "--size") {
             if (!Size(argv[++i], &options->width, &options->height))
                 return false;
+        } else if (arg == "--window") {
+            if (!NumberIn("--window", argv[++i], 1, 3600, &options->window))
+                return false;
+        } else if (arg == "--follow") {
+            options->follow = true;
         } else if (arg.rfind("--", 0) == 0 || !options->file.empty()) {
             Usage(stderr);
             return false;
@@ -118,6 +135,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
         Usage(stderr);
         return false;
     }
+    if (options->follow && (options->from >= 0 || options->to >= 0))
+        return Fail("--from and --to do not go with --follow: its picture is the last --window "
+                    "seconds");
     return true;
 }
 
@@ -266,6 +286,158 @@ void PrintHeartbeats(const std::vector<std::size_t>& beats, double rate)
     }
 }
 
+// What the whole recording tells, gathered a block at a time: memory stays
+// the same whatever its length.
+struct RecordingFigures {
+    explicit RecordingFigures(double rate) : spectrum(rate), detector(rate) {}
+
+    void Add(const std::vector<int>& block)
+    {
+        levels.Add(block.data(), block.size());
+        spectrum.Add(block.data(), block.size());
+        detector.Add(block.data(), block.size(), &beats);
+    }
+
+    void Print(const Options& options)
+    {
+        detector.Finish(&beats);
+        PrintLevels(levels.Result(), levels.Count(), options);
+        PrintFrequency(spectrum.DominantFrequency());
+        PrintHeartbeats(beats, options.rate);
+    }
+
+    LevelsAccumulator levels;
+    SpectrumAccumulator spectrum;
+    BeatDetector detector;
+    std::vector<std::size_t> beats;
+};
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnStop(int)
+{
+    g_stop = 1;
+}
+
+// The last samples of a followed recording, by their index in it.
+class RecentSamples {
+public:
+    explicit RecentSamples(std::size_t capacity) : m_samples(capacity) {}
+    void Add(const std::vector<int>& block)
+    {
+        for (int sample : block)
+            m_samples[m_count++ % m_samples.size()] = sample;
+    }
+    std::size_t Count() const { return m_count; }
+    // The first of the last `count` samples that are kept.
+    std::size_t Since(std::size_t count) const
+    {
+        count = std::min({count, m_count, m_samples.size()});
+        return m_count - count;
+    }
+    int operator[](std::size_t index) const { return m_samples[index % m_samples.size()]; }
+
+private:
+    std::vector<int> m_samples;
+    std::size_t m_count = 0;
+};
+
+// Every 2 s: the time into the recording, the heart rate of the last 10
+// beats, the peak-to-peak of the last 10 s.
+void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beats,
+               const Options& options)
+{
+    std::printf("at %.1f s: ", recent.Count() / options.rate);
+    if (beats.size() >= 2) {
+        const std::size_t first = beats.size() > 10 ? beats.size() - 11 : 0;
+        const std::size_t intervals = beats.size() - 1 - first;
+        // As the summary's 10-beat windows: the last 10 intervals.
+        std::printf("heart rate %.1f bpm over the last %zu beats",
+                    60.0 * intervals * options.rate / static_cast<double>(beats.back() - beats[first]),
+                    intervals);
+    } else {
+        std::printf("heart rate not yet known (%zu beats)", beats.size());
+    }
+    const std::size_t from = recent.Since(static_cast<std::size_t>(10 * options.rate));
+    int low = kAdcFullScale, high = 0;
+    for (std::size_t i = from; i < recent.Count(); ++i) {
+        low = std::min(low, recent[i]);
+        high = std::max(high, recent[i]);
+    }
+    const int span = recent.Count() > from ? high - low : 0;
+    std::printf("; peak-to-peak %d counts, %.4f V over the last %.0f s\n", span,
+                span * VoltsPerCount(options.vref), (recent.Count() - from) / options.rate);
+    std::fflush(stdout);
+}
+
+// The picture of the last --window seconds, replaced at once: a viewer
+// that reloads it never sees half a file.
+bool DrawRecent(const RecentSamples& recent, const std::vector<std::size_t>& beats,
+                const Options& options)
+{
+    PictureSettings picture;
+    picture.width = options.width;
+    picture.height = options.height;
+    picture.rate = options.rate;
+    picture.vref = options.vref;
+    picture.from = recent.Since(static_cast<std::size_t>(options.window * options.rate));
+    picture.to = recent.Count();
+    if (picture.to < picture.from + 2)
+        return true;
+    PictureTrace trace(picture);
+    std::vector<int> stretch;
+    for (std::size_t i = picture.from; i < picture.to; ++i)
+        stretch.push_back(recent[i]);
+    trace.Add(picture.from, stretch.data(), stretch.size());
+    const std::string temporary = options.png + ".tmp";
+    std::string why;
+    if (!DrawRecording(trace, beats, picture, temporary, &why))
+        return Fail(why);
+    if (std::rename(temporary.c_str(), options.png.c_str()) != 0)
+        return Fail("cannot write " + options.png + ": " + std::strerror(errno));
+    return true;
+}
+
+// --follow: a recording while it is written, until a signal or the end of
+// its pipe, then the usual figures of all it held.
+int Follow(const Options& options, BeatsCsv& csv)
+{
+    struct sigaction stop = {};
+    stop.sa_handler = OnStop; // no SA_RESTART: a wait for the pipe's writer ends
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    PcmFollower follower;
+    std::string why;
+    if (!follower.Open(options.file, &why) && !g_stop)
+        return Fail(why), 2;
+    RecordingFigures figures(options.rate);
+    RecentSamples recent(static_cast<std::size_t>(std::max(10.0, options.window) * options.rate) + 1);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point next = Clock::now() + std::chrono::seconds(2);
+    std::vector<int> block;
+    while (!g_stop && !follower.Ended()) {
+        if (!follower.Read(100, &block, &why))
+            return Fail(why), 2;
+        figures.Add(block);
+        recent.Add(block);
+        if (!options.beats.empty())
+            csv.Write(figures.beats);
+        if (Clock::now() < next)
+            continue;
+        next += std::chrono::seconds(2);
+        PrintLive(recent, figures.beats, options);
+        if (!options.png.empty() && !DrawRecent(recent, figures.beats, options))
+            return 1;
+    }
+    figures.Print(options);
+    if (!options.beats.empty()) {
+        csv.Write(figures.beats);
+        if (!csv.Close())
+            return 1;
+    }
+    return !options.png.empty() && !DrawRecent(recent, figures.beats, options) ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,6 +449,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options))
         return 2;
+    BeatsCsv csv(options.beats, options.rate);
+    if (options.follow)
+        return !options.beats.empty() && !csv.Open() ? 1 : Follow(options, csv);
     PcmFileReader reader;
     std::string why;
     if (!reader.Open(options.file, &why))
@@ -286,17 +461,11 @@ int main(int argc, char** argv)
     const bool stretchAsked = !options.png.empty() || options.from >= 0 || options.to >= 0;
     if (stretchAsked && !PictureOf(options, reader.Samples(), &picture))
         return 2;
-    BeatsCsv csv(options.beats, options.rate);
     if (!options.beats.empty() && !csv.Open())
         return 1;
 
-    // The recording a block at a time: memory stays the same whatever its
-    // length.
-    LevelsAccumulator levels;
-    SpectrumAccumulator spectrum(options.rate);
-    BeatDetector detector(options.rate);
+    RecordingFigures figures(options.rate);
     PictureTrace trace(picture);
-    std::vector<std::size_t> beats;
     std::vector<int> block;
     {
         Progress progress(reader.Samples());
@@ -304,28 +473,22 @@ int main(int argc, char** argv)
         do {
             if (!reader.Read(std::size_t(1) << 16, &block, &why))
                 return Fail(why), 2;
-            levels.Add(block.data(), block.size());
-            spectrum.Add(block.data(), block.size());
-            detector.Add(block.data(), block.size(), &beats);
+            figures.Add(block);
             if (!options.png.empty())
                 trace.Add(done, block.data(), block.size());
             if (!options.beats.empty())
-                csv.Write(beats);
+                csv.Write(figures.beats);
             done += block.size();
             progress.Update(done);
         } while (!block.empty());
     }
-    detector.Finish(&beats);
-
-    PrintLevels(levels.Result(), levels.Count(), options);
-    PrintFrequency(spectrum.DominantFrequency());
-    PrintHeartbeats(beats, options.rate);
+    figures.Print(options);
     if (!options.beats.empty()) {
-        csv.Write(beats);
+        csv.Write(figures.beats);
         if (!csv.Close())
             return 1;
     }
-    if (!options.png.empty() && !DrawRecording(trace, beats, picture, options.png, &why))
+    if (!options.png.empty() && !DrawRecording(trace, figures.beats, picture, options.png, &why))
         return Fail(why), 1;
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "PcmSample.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,28 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+namespace {
+
+// The samples of whole 2-byte values, the first at byte offset `offset` of
+// the recording; false with the reason at a value no sample gives.
+bool SamplesOfBytes(const std::string& path, const unsigned char* bytes, std::size_t samples,
+                    std::size_t offset, std::vector<int>* block, std::string* error)
+{
+    block->resize(samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+        const auto value = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (!SampleOfPcmValue(value, &(*block)[i])) {
+            *error = path + ": the value " + std::to_string(value) + " at byte offset " +
+                     std::to_string(offset + 2 * i) +
+                     " is no sample: a recording holds (sample - 512) * 64, multiples of 64";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 PcmFileReader::~PcmFileReader()
 {
@@ -64,19 +87,69 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
             break;
         got += static_cast<std::size_t>(n);
     }
-    block->resize(got / 2);
-    for (std::size_t i = 0; i < block->size(); ++i) {
-        const auto value = static_cast<std::int16_t>(m_bytes[2 * i] | m_bytes[2 * i + 1] << 8);
-        if (!SampleOfPcmValue(value, &(*block)[i])) {
-            *error = m_path + ": the value " + std::to_string(value) + " at byte offset " +
-                     std::to_string(2 * (m_read + i)) +
-                     " is no sample: a recording holds (sample - 512) * 64, multiples of 64";
-            return false;
-        }
-    }
+    if (!SamplesOfBytes(m_path, m_bytes.data(), got / 2, 2 * m_read, block, error))
+        return false;
     m_read += block->size();
     if (block->size() < wanted)
         m_samples = m_read;
+    return true;
+}
+
+PcmFollower::~PcmFollower()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool PcmFollower::Open(const std::string& path, std::string* error)
+{
+    m_path = path;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *error = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    m_pipe = S_ISFIFO(st.st_mode);
+    if (!m_pipe && !S_ISREG(st.st_mode)) {
+        *error = path + ": not a recording: " +
+                 (S_ISDIR(st.st_mode) ? "a folder" : "neither a regular file nor a named pipe");
+        return false;
+    }
+    m_fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+        *error = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
+{
+    block->clear();
+    const std::size_t kept = m_bytes.size(); // half a sample from the last read
+    m_bytes.resize(kept + (1 << 16));
+    pollfd pfd = {m_fd, POLLIN, 0};
+    ssize_t n = 0;
+    if (m_pipe && poll(&pfd, 1, waitMs) <= 0) {
+        n = 0;
+    } else {
+        n = read(m_fd, m_bytes.data() + kept, m_bytes.size() - kept);
+        if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            *error = m_path + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0 && m_pipe)
+            m_ended = true;
+        // A file that has no more yet is looked at again a moment later.
+        if (n == 0 && !m_pipe)
+            poll(nullptr, 0, waitMs);
+    }
+    const std::size_t have = kept + static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    if (!SamplesOfBytes(m_path, m_bytes.data(), have / 2, m_offset, block, error))
+        return false;
+    m_offset += 2 * block->size();
+    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(2 * block->size()));
+    m_bytes.resize(have % 2);
     return true;
 }
 

@@ -34,6 +34,35 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
+// A recording followed while it is being written, as `tail -f` follows a
+// file: a regular file that grows, or a named pipe that the program
+// records into (its end is the recording's end).
+class PcmFollower {
+public:
+    PcmFollower() = default;
+    ~PcmFollower();
+    PcmFollower(const PcmFollower&) = delete;
+    PcmFollower& operator=(const PcmFollower&) = delete;
+
+    // A pipe's open waits for its writer; a signal ends the wait (false,
+    // with the reason).
+    bool Open(const std::string& path, std::string* error);
+    // The samples that came since the last call, none when none did; waits
+    // at most waitMs for them. False with the reason at a value no sample
+    // gives or a failed read.
+    bool Read(int waitMs, std::vector<int>* block, std::string* error);
+    // A pipe's writer closed it: nothing more will come.
+    bool Ended() const { return m_ended; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    bool m_pipe = false;
+    bool m_ended = false;
+    std::size_t m_offset = 0; // bytes turned into samples so far
+    std::vector<unsigned char> m_bytes;
+};
+
 // The samples of the recording at the path; false with a one-line reason
 // that names the file (and, for a value no sample gives, its byte offset).
 bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error);
