@@ -13,6 +13,7 @@
 #include <cairo.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -236,6 +238,40 @@ TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
     EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K") << "the line is cleared at the end";
 }
 
+// A named pipe that the program would record into: the tool reads it as it
+// comes and ends with the figures when the writer closes it.
+TEST(AnalyzeCommand, FollowingAPipeEndsWithItsFiguresWhenTheWriterCloses)
+{
+    char folder[] = "/tmp/wxpennant-follow-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pipe = std::string(folder) + "/live.pcm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    std::thread writer([&] {
+        const int fd = open(pipe.c_str(), O_WRONLY);
+        // 24 s of the recording in 3 s, as a fast board would send it.
+        const std::size_t slice = 2 * 480;
+        for (std::size_t at = 0; at < 24 * slice; at += slice) {
+            (void)!write(fd, ecg.data() + at, slice);
+            std::this_thread::sleep_for(std::chrono::milliseconds(125));
+        }
+        close(fd);
+    });
+    const ToolResult run =
+        RunTool(PENNANT_ANALYZE_PATH, {"--follow", "--png", std::string(folder) + "/live.png", pipe});
+    writer.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("at "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("heart rate "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("samples: 11520\nduration: 24.000 s\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+    cairo_surface_t* picture =
+        cairo_image_surface_create_from_png((std::string(folder) + "/live.png").c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(picture), 1600);
+    cairo_surface_destroy(picture);
+    std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
 TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
 {
     const std::string odd = TemporaryFile({0x00, 0x80, 0x40});
@@ -269,6 +305,9 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
         {{"--from", "-1", good}, "--from takes seconds from the start, not \"-1\""},
         {{"--size", "1600", good}, "--size takes WxH"},
         {{"--size", "10x10", good}, "--size takes WxH"},
+        {{"--follow", "--from", "1", good}, "--from and --to do not go with --follow"},
+        {{"--follow", "/dev/zero"}, "/dev/zero: not a recording: neither a regular file nor a named pipe"},
+        {{"--follow", "--window", "0", good}, "--window takes a number from 1 to 3600, not \"0\""},
     };
     for (const Case& c : cases) {
         const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, c.args);
