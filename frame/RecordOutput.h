@@ -26,6 +26,6 @@ bool CutFileTo(wxFile& file, wxFileOffset length);
 
 // False when the file open for recording is no longer the one at the path:
 // it was deleted, or another file took its name. A pipe always is.
-bool OutputStillAtPath(wxFile& file, const char* path);
+bool OutputStillAtPath(wxFile& file, const wxString& path);
 
 #endif // FRAME_RECORDOUTPUT_H

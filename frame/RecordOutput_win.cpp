@@ -13,7 +13,7 @@ wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString*)
 
 // A file open for writing here cannot be deleted or renamed over while
 // it is open: the toolkit opens it without sharing deletion.
-bool OutputStillAtPath(wxFile&, const char*)
+bool OutputStillAtPath(wxFile&, const wxString&)
 {
     return true;
 }

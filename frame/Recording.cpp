@@ -53,7 +53,6 @@ void Recording::Replace(wxFileOutputStream* stream, const wxString& name)
     }
     m_recordStream = stream;
     m_recordName = name;
-    m_recordPath = static_cast<const char*>(name.fn_str());
     m_goneTold = false;
     m_tally.Restart();
 }
@@ -71,8 +70,8 @@ std::vector<RecordingNote> Recording::Arm(bool armed)
 
 RecordingNote Recording::CheckOutput()
 {
-    if (m_recordStream == nullptr || m_goneTold || m_recordPath.empty() ||
-        OutputStillAtPath(*m_recordStream->GetFile(), m_recordPath.c_str()))
+    if (m_recordStream == nullptr || m_goneTold || m_recordName.empty() ||
+        OutputStillAtPath(*m_recordStream->GetFile(), m_recordName))
         return {};
     m_goneTold = true;
     return Error(wxString::Format("'%s' was deleted or replaced while recording: the samples since "

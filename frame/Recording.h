@@ -10,7 +10,6 @@
 
 #include <wx/string.h>
 
-#include <string>
 #include <vector>
 
 class wxFileOutputStream;
@@ -68,7 +67,6 @@ private:
     bool m_recording = false;
     int m_pcmSample = 0;
     wxString m_recordName; // the output's path, for the lines
-    std::string m_recordPath; // the same, as the system takes it
     bool m_goneTold = false;  // the line that the file went has been said
     RecordingTally m_tally; // what reached the output, and its gaps
 };
