@@ -104,14 +104,6 @@ void PictureTrace::Add(std::size_t first, const int* samples, std::size_t count)
     }
 }
 
-bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
-                   const PictureSettings& settings, const std::string& path, std::string* error)
-{
-    PictureTrace trace(settings);
-    trace.Add(0, samples.data(), samples.size());
-    return DrawRecording(trace, beats, settings, path, error);
-}
-
 bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error)
 {

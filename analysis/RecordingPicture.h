@@ -62,8 +62,4 @@ private:
 bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
                    const PictureSettings& settings, const std::string& path, std::string* error);
 
-// The same from all the samples at once.
-bool DrawRecording(const std::vector<int>& samples, const std::vector<std::size_t>& beats,
-                   const PictureSettings& settings, const std::string& path, std::string* error);
-
 #endif // ANALYSIS_RECORDINGPICTURE_H
