@@ -2,6 +2,7 @@
 // beats, and the simulated board's waves with known answers.
 #include "BeatDetector.h"
 #include "BoardWaveform.h"
+#include "HeartRateVariability.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
 #include "PtyPair.h"
@@ -105,6 +106,106 @@ TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
         detector.Finish(&beats);
         EXPECT_EQ(beats, whole) << "blocks of " << block;
     }
+}
+
+// Beats 1 ms apart a sample, from their intervals in ms.
+std::vector<std::size_t> BeatsOfIntervals(const std::vector<int>& intervals)
+{
+    std::vector<std::size_t> beats = {1000};
+    for (int interval : intervals)
+        beats.push_back(beats.back() + static_cast<std::size_t>(interval));
+    return beats;
+}
+
+std::vector<int> Repeated(std::vector<int> pattern, int times)
+{
+    std::vector<int> all;
+    for (int i = 0; i < times; ++i)
+        all.insert(all.end(), pattern.begin(), pattern.end());
+    return all;
+}
+
+TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> intervals; // ms
+        double sdnn, rmssd, pnn50;
+        std::size_t nn, leftOut;
+    };
+    // 40 intervals alternating 800 and 900 ms: every difference is 100 ms;
+    // the deviations are all 50 ms, so SDNN is 50 * sqrt(40 / 39).
+    std::vector<int> ectopic = Repeated({800}, 20);
+    ectopic.insert(ectopic.begin() + 10, {400, 1200}); // early, then the pause after it
+    const Case cases[] = {
+        {"steady", Repeated({800}, 30), 0, 0, 0, 30, 0},
+        {"alternating", Repeated({800, 900}, 20), 50 * std::sqrt(40.0 / 39.0), 100, 100, 40, 0},
+        {"below 50 ms apart", Repeated({800, 840}, 20), 20 * std::sqrt(40.0 / 39.0), 40, 0, 40, 0},
+        {"an ectopic beat and its pause", ectopic, 0, 0, 0, 20, 2},
+    };
+    for (const Case& c : cases) {
+        const HeartRateVariability hrv = HeartRateVariabilityOf(BeatsOfIntervals(c.intervals), 1000);
+        EXPECT_NEAR(hrv.sdnn, c.sdnn, 1e-9) << c.what;
+        EXPECT_NEAR(hrv.rmssd, c.rmssd, 1e-9) << c.what;
+        EXPECT_NEAR(hrv.pnn50, c.pnn50, 1e-9) << c.what;
+        EXPECT_EQ(hrv.intervals, c.nn) << c.what;
+        EXPECT_EQ(hrv.leftOut, c.leftOut) << c.what;
+    }
+    EXPECT_EQ(HeartRateVariabilityOf({100, 900}, 1000).intervals, 0u) << "two beats are too few";
+}
+
+// The same figures, worked out here on their own from the database's
+// reference beats, for the beats the detector finds in the ECG.
+TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheReferenceBeatsOwn)
+{
+    const std::vector<std::size_t> reference = ReferenceBeats();
+    std::vector<double> rr;
+    for (std::size_t i = 1; i < reference.size(); ++i)
+        rr.push_back(1000.0 * static_cast<double>(reference[i] - reference[i - 1]) / kRate);
+    std::vector<bool> nn(rr.size());
+    for (std::size_t i = 0; i < rr.size(); ++i) {
+        std::vector<double> around;
+        for (std::size_t j = i >= 5 ? i - 5 : 0; j <= i + 5 && j < rr.size(); ++j)
+            if (j != i)
+                around.push_back(rr[j]);
+        std::sort(around.begin(), around.end());
+        const std::size_t m = around.size();
+        const double median = m % 2 ? around[m / 2] : (around[m / 2 - 1] + around[m / 2]) / 2;
+        nn[i] = std::fabs(rr[i] - median) <= 0.2 * median;
+    }
+    std::vector<double> kept, differences;
+    for (std::size_t i = 0; i < rr.size(); ++i) {
+        if (nn[i])
+            kept.push_back(rr[i]);
+        if (i > 0 && nn[i] && nn[i - 1])
+            differences.push_back(rr[i] - rr[i - 1]);
+    }
+    double mean = 0, squares = 0, successive = 0, above = 0;
+    for (double v : kept)
+        mean += v / kept.size();
+    for (double v : kept)
+        squares += (v - mean) * (v - mean);
+    for (double d : differences) {
+        successive += d * d;
+        above += std::fabs(d) > 50 ? 1 : 0;
+    }
+    const double sdnn = std::sqrt(squares / (kept.size() - 1));
+    const double rmssd = std::sqrt(successive / differences.size());
+    const double pnn50 = 100 * above / differences.size();
+
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
+    const HeartRateVariability found = HeartRateVariabilityOf(DetectBeats(samples, kRate), kRate);
+    std::printf("MIT-BIH 100, 15 min: SDNN %.1f ms (reference %.1f), RMSSD %.1f ms (%.1f), pNN50 "
+                "%.1f %% (%.1f); %zu NN intervals (%zu), %zu left out (%zu)\n",
+                found.sdnn, sdnn, found.rmssd, rmssd, found.pnn50, pnn50, found.intervals,
+                kept.size(), found.leftOut, rr.size() - kept.size());
+    // The detector places each beat within a few samples of the reference's.
+    EXPECT_NEAR(found.sdnn, sdnn, 1.0);
+    EXPECT_NEAR(found.rmssd, rmssd, 2.0);
+    EXPECT_NEAR(found.pnn50, pnn50, 2.0);
+    EXPECT_NEAR(static_cast<double>(found.intervals), static_cast<double>(kept.size()), 3.0);
 }
 
 std::vector<int> Wave(WaveShape shape, double frequency, double amplitude, double seconds)

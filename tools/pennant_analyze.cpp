@@ -2,6 +2,7 @@
 // --beats, the detected heartbeats as CSV.
 #include "BeatDetector.h"
 #include "BoardLink.h"
+#include "HeartRateVariability.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
@@ -284,6 +285,11 @@ void PrintHeartbeats(const std::vector<std::size_t>& beats, double rate)
         std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm)\n", heart.mean,
                     heart.minimum, heart.maximum);
     }
+    const HeartRateVariability hrv = HeartRateVariabilityOf(beats, rate);
+    if (hrv.intervals >= 2)
+        std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
+                    "normal-to-normal intervals, %zu left out)\n",
+                    hrv.sdnn, hrv.rmssd, hrv.pnn50, hrv.intervals, hrv.leftOut);
 }
 
 // What the whole recording tells, gathered a block at a time: memory stays

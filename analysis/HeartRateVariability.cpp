@@ -1,0 +1,73 @@
+#include "HeartRateVariability.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t kNeighbours = 5; // on each side
+constexpr double kMostOffMedian = 0.20;
+
+double MedianOfNeighbours(const std::vector<double>& intervals, std::size_t i)
+{
+    std::vector<double> around;
+    const std::size_t from = i > kNeighbours ? i - kNeighbours : 0;
+    const std::size_t to = std::min(intervals.size(), i + kNeighbours + 1);
+    for (std::size_t j = from; j < to; ++j)
+        if (j != i)
+            around.push_back(intervals[j]);
+    const std::size_t middle = around.size() / 2;
+    std::nth_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(middle), around.end());
+    const double upper = around[middle];
+    if (around.size() % 2 != 0)
+        return upper;
+    return (upper + *std::max_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(middle))) / 2.0;
+}
+
+} // namespace
+
+HeartRateVariability HeartRateVariabilityOf(const std::vector<std::size_t>& beats, double rate)
+{
+    HeartRateVariability hrv;
+    if (beats.size() < 3)
+        return hrv;
+    std::vector<double> intervals; // ms
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        intervals.push_back(1000.0 * static_cast<double>(beats[i] - beats[i - 1]) / rate);
+    std::vector<bool> normal(intervals.size());
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        const double median = MedianOfNeighbours(intervals, i);
+        normal[i] = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
+    }
+
+    double sum = 0.0;
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        if (normal[i]) {
+            sum += intervals[i];
+            ++hrv.intervals;
+        }
+    }
+    hrv.leftOut = intervals.size() - hrv.intervals;
+    if (hrv.intervals < 2)
+        return hrv;
+    const double mean = sum / static_cast<double>(hrv.intervals);
+    double squares = 0.0, successive = 0.0;
+    std::size_t pairs = 0, above50 = 0;
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        if (!normal[i])
+            continue;
+        squares += (intervals[i] - mean) * (intervals[i] - mean);
+        if (i > 0 && normal[i - 1]) {
+            const double difference = intervals[i] - intervals[i - 1];
+            successive += difference * difference;
+            above50 += std::fabs(difference) > 50.0 ? 1 : 0;
+            ++pairs;
+        }
+    }
+    hrv.sdnn = std::sqrt(squares / static_cast<double>(hrv.intervals - 1));
+    if (pairs > 0) {
+        hrv.rmssd = std::sqrt(successive / static_cast<double>(pairs));
+        hrv.pnn50 = 100.0 * static_cast<double>(above50) / static_cast<double>(pairs);
+    }
+    return hrv;
+}

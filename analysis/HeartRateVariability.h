@@ -1,0 +1,25 @@
+// Heart-rate variability in the time domain, as the Task Force of the
+// European Society of Cardiology and the North American Society of Pacing
+// and Electrophysiology (1996) defines it, over normal-to-normal (NN)
+// intervals: the intervals between beats, less each one more than 20 % from
+// the median of its neighbours (an ectopic beat, or one missed or added).
+#ifndef ANALYSIS_HEARTRATEVARIABILITY_H
+#define ANALYSIS_HEARTRATEVARIABILITY_H
+
+#include <cstddef>
+#include <vector>
+
+struct HeartRateVariability {
+    double sdnn = 0.0;  // ms: the sample standard deviation of the NN intervals
+    double rmssd = 0.0; // ms: the root mean square of successive NN differences
+    double pnn50 = 0.0; // %: the successive NN differences above 50 ms
+    std::size_t intervals = 0; // NN intervals
+    std::size_t leftOut = 0;   // intervals that were not NN
+};
+
+// From the beats' sample indices, in order. The neighbours of an interval
+// are the five before it and the five after; successive differences are
+// taken only between two NN intervals that follow each other.
+HeartRateVariability HeartRateVariabilityOf(const std::vector<std::size_t>& beats, double rate);
+
+#endif // ANALYSIS_HEARTRATEVARIABILITY_H
