@@ -27,13 +27,13 @@ namespace {
 
 void Usage(FILE* out)
 {
-    std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV]\n"
-               "                       [--png PNG [--from S] [--to S] [--size WxH]] FILE\n"
-               "       pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
+    std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG [--from S] "
+               "[--to S] [--size WxH]] FILE\n"
+               "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
-               "dominant frequency, and for a signal with heartbeats their number and the\n"
-               "heart rate (Pan-Tompkins QRS detection).\n"
+               "dominant frequency, and for a signal with heartbeats their number, the heart\n"
+               "rate (Pan-Tompkins QRS detection) and its variability (SDNN, RMSSD, pNN50).\n"
                "\n"
                "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
                "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"

@@ -28,8 +28,8 @@ constexpr int kComms = SERIAL_OFFERED_PORT_COUNT; // as many as the Comm dialog 
 void Usage(FILE* out)
 {
     std::fprintf(out, "Usage: pennant-ports [--root DIR]\n"
-               "       pennant-ports [--root DIR] set [--force] N DEVICE\n"
-               "       pennant-ports unset N\n"
+               "  or:  pennant-ports [--root DIR] set [--force] N DEVICE\n"
+               "  or:  pennant-ports unset N\n"
                "With no command, lists the serial devices present (/dev/serial/by-id,\n"
                "/dev/ttyACM*, /dev/ttyUSB*) with their USB names and ids, then the device\n"
                "that each of Comm1 to Comm%d opens in wxPennant: " SERIAL_PORT_VARIABLE_PREFIX "<n> when\n"
