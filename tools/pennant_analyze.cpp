@@ -142,7 +142,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
     return true;
 }
 
-// The beats CSV, written as the beats are found.
+// The beats CSV when --beats asks for one, written as the beats are found;
+// without it every call does nothing.
 class BeatsCsv {
 public:
     BeatsCsv(const std::string& path, double rate) : m_path(path), m_rate(rate) {}
@@ -156,6 +157,8 @@ public:
 
     bool Open()
     {
+        if (m_path.empty())
+            return true;
         m_out = std::fopen(m_path.c_str(), "w");
         if (m_out == nullptr)
             return Fail("cannot write " + m_path + ": " + std::strerror(errno));
@@ -166,7 +169,7 @@ public:
     // Each beat of these that has not been written yet.
     void Write(const std::vector<std::size_t>& beats)
     {
-        for (; m_written < beats.size(); ++m_written) {
+        for (; m_out != nullptr && m_written < beats.size(); ++m_written) {
             const std::size_t beat = beats[m_written];
             if (m_written == 0)
                 std::fprintf(m_out, "%zu,%.4f,\n", beat, beat / m_rate);
@@ -176,8 +179,12 @@ public:
         }
     }
 
-    bool Close()
+    // The last beats, and the file closed.
+    bool Finish(const std::vector<std::size_t>& beats)
     {
+        if (m_out == nullptr)
+            return true;
+        Write(beats);
         const bool closed = std::fclose(m_out) == 0;
         m_out = nullptr;
         return closed || Fail("cannot write " + m_path);
@@ -426,8 +433,7 @@ int Follow(const Options& options, BeatsCsv& csv)
             return Fail(why), 2;
         figures.Add(block);
         recent.Add(block);
-        if (!options.beats.empty())
-            csv.Write(figures.beats);
+        csv.Write(figures.beats);
         if (Clock::now() < next)
             continue;
         next += std::chrono::seconds(2);
@@ -436,11 +442,8 @@ int Follow(const Options& options, BeatsCsv& csv)
             return 1;
     }
     figures.Print(options);
-    if (!options.beats.empty()) {
-        csv.Write(figures.beats);
-        if (!csv.Close())
-            return 1;
-    }
+    if (!csv.Finish(figures.beats))
+        return 1;
     return !options.png.empty() && !DrawRecent(recent, figures.beats, options) ? 1 : 0;
 }
 
@@ -457,7 +460,7 @@ int main(int argc, char** argv)
         return 2;
     BeatsCsv csv(options.beats, options.rate);
     if (options.follow)
-        return !options.beats.empty() && !csv.Open() ? 1 : Follow(options, csv);
+        return csv.Open() ? Follow(options, csv) : 1;
     PcmFileReader reader;
     std::string why;
     if (!reader.Open(options.file, &why))
@@ -467,7 +470,7 @@ int main(int argc, char** argv)
     const bool stretchAsked = !options.png.empty() || options.from >= 0 || options.to >= 0;
     if (stretchAsked && !PictureOf(options, reader.Samples(), &picture))
         return 2;
-    if (!options.beats.empty() && !csv.Open())
+    if (!csv.Open())
         return 1;
 
     RecordingFigures figures(options.rate);
@@ -482,18 +485,14 @@ int main(int argc, char** argv)
             figures.Add(block);
             if (!options.png.empty())
                 trace.Add(done, block.data(), block.size());
-            if (!options.beats.empty())
-                csv.Write(figures.beats);
+            csv.Write(figures.beats);
             done += block.size();
             progress.Update(done);
         } while (!block.empty());
     }
     figures.Print(options);
-    if (!options.beats.empty()) {
-        csv.Write(figures.beats);
-        if (!csv.Close())
-            return 1;
-    }
+    if (!csv.Finish(figures.beats))
+        return 1;
     if (!options.png.empty() && !DrawRecording(trace, figures.beats, picture, options.png, &why))
         return Fail(why), 1;
     return 0;
