@@ -19,33 +19,11 @@ constexpr std::size_t kHistoryMostSamples = std::size_t(1) << 18;
 
 } // namespace
 
-BeatDetector::Biquad::Biquad(double cutoff, double rate, bool low)
-{
-    const double w = 2.0 * M_PI * cutoff / rate;
-    const double alpha = std::sin(w) / (2.0 * M_SQRT1_2);
-    const double c = std::cos(w);
-    const double a0 = 1.0 + alpha;
-    b1 = (low ? 1.0 - c : -(1.0 + c)) / a0;
-    b0 = b2 = (low ? (1.0 - c) / 2.0 : (1.0 + c) / 2.0) / a0;
-    a1 = -2.0 * c / a0;
-    a2 = (1.0 - alpha) / a0;
-}
-
-double BeatDetector::Biquad::operator()(double x)
-{
-    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-}
-
 BeatDetector::BeatDetector(double rate)
     : m_learn(Samples(2.0, rate)), m_window(Samples(0.150, rate)),
       m_tap(Samples(1.0 / 200.0, rate)), m_refractory(Samples(0.200, rate)),
       m_twave(Samples(0.360, rate)), m_qrs(m_window + Samples(0.050, rate)),
-      m_high(5.0, rate, false), m_low(15.0, rate, true),
+      m_high(Biquad::Pass::High, 5.0, rate), m_low(Biquad::Pass::Low, 15.0, rate),
       m_band(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn) + 1),
       m_squared(m_band.Capacity()), m_integrated(m_band.Capacity())
 {
@@ -64,13 +42,28 @@ void BeatDetector::Add(const int* samples, std::size_t count, std::vector<std::s
             Consider(m_count - 2);
         }
         if (!m_pending.empty())
-            Release(m_peaks.back() + 1 > m_qrs ? m_peaks.back() + 1 - m_qrs : 0, beats);
+            Release(Settled(), beats);
     }
 }
 
 void BeatDetector::Finish(std::vector<std::size_t>* beats)
 {
     Release(m_count + m_qrs + 1, beats);
+}
+
+// A new peak comes after the refractory period of the last, and a
+// search-back looks no further back than where the last one ended or the
+// history begins; a peak's R peak lies at most m_qrs before it.
+std::size_t BeatDetector::Settled() const
+{
+    if (!m_learnt)
+        return 0;
+    std::size_t earliest = m_count - 1;
+    if (!m_peaks.empty()) {
+        const std::size_t oldest = m_count > m_integrated.Capacity() ? m_count - m_integrated.Capacity() + 1 : 1;
+        earliest = std::max({m_peaks.back() + m_refractory, m_lastSearched, oldest});
+    }
+    return earliest > m_qrs ? earliest - m_qrs : 0;
 }
 
 // The filter chain and the integrator: band-pass, derivative, squaring,
@@ -83,7 +76,7 @@ void BeatDetector::Filter(int sample)
     m_band[i] = m_low(m_high(sample - m_first));
     m_squared[i] = 0.0;
     if (i >= 4 * m_tap) {
-        const History& b = m_band;
+        const SignalHistory& b = m_band;
         const double slope = (2 * b[i] + b[i - m_tap] - b[i - 3 * m_tap] - 2 * b[i - 4 * m_tap]) / 8.0;
         m_squared[i] = slope * slope;
     }
@@ -197,9 +190,8 @@ std::size_t BeatDetector::RPeak(std::size_t p) const
     return best;
 }
 
-// A later peak's R peak lies at most m_qrs before it, so every R peak below
-// `before` is in its place; a search-back can find one before the peak
-// that set it off.
+// Every R peak below `before` is in its place; a search-back can find one
+// before the peak that set it off.
 void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
 {
     std::sort(m_pending.begin(), m_pending.end());

@@ -9,6 +9,9 @@
 #ifndef ANALYSIS_BEATDETECTOR_H
 #define ANALYSIS_BEATDETECTOR_H
 
+#include "Biquad.h"
+#include "SignalHistory.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -21,28 +24,10 @@ public:
     void Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats);
     // The end of the recording: the beats still held back.
     void Finish(std::vector<std::size_t>* beats);
+    // No beat found from now on lies before this sample index.
+    std::size_t Settled() const;
 
 private:
-    // The detector's signals for the last minute, by sample index.
-    class History {
-    public:
-        explicit History(std::size_t capacity) : m_values(capacity, 0.0) {}
-        double& operator[](std::size_t i) { return m_values[i % m_values.size()]; }
-        double operator[](std::size_t i) const { return m_values[i % m_values.size()]; }
-        std::size_t Capacity() const { return m_values.size(); }
-
-    private:
-        std::vector<double> m_values;
-    };
-
-    // A second-order section (the audio EQ cookbook's forms).
-    struct Biquad {
-        Biquad(double cutoff, double rate, bool low);
-        double operator()(double x);
-        double b0, b1, b2, a1, a2;
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    };
-
     void Filter(int sample);
     void LearnThresholds();
     void Consider(std::size_t i);
@@ -57,7 +42,8 @@ private:
     // Time constants in samples.
     std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs;
     Biquad m_high, m_low;
-    History m_band, m_squared, m_integrated;
+    // The detector's signals for the last minute.
+    SignalHistory m_band, m_squared, m_integrated;
     std::size_t m_count = 0; // samples seen
     double m_first = 0.0;    // the first sample, taken off all
     double m_sum = 0.0;      // the integration window's sum

@@ -26,39 +26,47 @@ double MedianOfNeighbours(const std::vector<double>& intervals, std::size_t i)
 
 } // namespace
 
-HeartRateVariability HeartRateVariabilityOf(const std::vector<std::size_t>& beats, double rate)
+HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
 {
     HeartRateVariability hrv;
-    if (beats.size() < 3)
-        return hrv;
-    std::vector<double> intervals; // ms
-    for (std::size_t i = 1; i < beats.size(); ++i)
-        intervals.push_back(1000.0 * static_cast<double>(beats[i] - beats[i - 1]) / rate);
-    std::vector<bool> normal(intervals.size());
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-        const double median = MedianOfNeighbours(intervals, i);
-        normal[i] = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
-    }
-
+    // Each NN interval, and whether the one before it in its run is one too.
+    struct Normal {
+        double ms;
+        bool followsNormal;
+    };
+    std::vector<Normal> normals;
     double sum = 0.0;
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-        if (normal[i]) {
-            sum += intervals[i];
-            ++hrv.intervals;
+    for (const std::vector<std::size_t>& beats : runs) {
+        std::vector<double> intervals; // ms
+        for (std::size_t i = 1; i < beats.size(); ++i)
+            intervals.push_back(1000.0 * static_cast<double>(beats[i] - beats[i - 1]) / rate);
+        if (intervals.size() < 2) {
+            hrv.leftOut += intervals.size();
+            continue;
+        }
+        bool previousNormal = false;
+        for (std::size_t i = 0; i < intervals.size(); ++i) {
+            const double median = MedianOfNeighbours(intervals, i);
+            const bool normal = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
+            if (normal) {
+                normals.push_back({intervals[i], previousNormal});
+                sum += intervals[i];
+            } else {
+                ++hrv.leftOut;
+            }
+            previousNormal = normal;
         }
     }
-    hrv.leftOut = intervals.size() - hrv.intervals;
+    hrv.intervals = normals.size();
     if (hrv.intervals < 2)
         return hrv;
     const double mean = sum / static_cast<double>(hrv.intervals);
     double squares = 0.0, successive = 0.0;
     std::size_t pairs = 0, above50 = 0;
-    for (std::size_t i = 0; i < intervals.size(); ++i) {
-        if (!normal[i])
-            continue;
-        squares += (intervals[i] - mean) * (intervals[i] - mean);
-        if (i > 0 && normal[i - 1]) {
-            const double difference = intervals[i] - intervals[i - 1];
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        squares += (normals[i].ms - mean) * (normals[i].ms - mean);
+        if (normals[i].followsNormal) {
+            const double difference = normals[i].ms - normals[i - 1].ms;
             successive += difference * difference;
             above50 += std::fabs(difference) > 50.0 ? 1 : 0;
             ++pairs;

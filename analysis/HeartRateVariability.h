@@ -6,8 +6,9 @@
 #ifndef ANALYSIS_HEARTRATEVARIABILITY_H
 #define ANALYSIS_HEARTRATEVARIABILITY_H
 
+#include "BeatRuns.h"
+
 #include <cstddef>
-#include <vector>
 
 struct HeartRateVariability {
     double sdnn = 0.0;  // ms: the sample standard deviation of the NN intervals
@@ -17,9 +18,10 @@ struct HeartRateVariability {
     std::size_t leftOut = 0;   // intervals that were not NN
 };
 
-// From the beats' sample indices, in order. The neighbours of an interval
-// are the five before it and the five after; successive differences are
-// taken only between two NN intervals that follow each other.
-HeartRateVariability HeartRateVariabilityOf(const std::vector<std::size_t>& beats, double rate);
+// The neighbours of an interval are the five before it and the five after
+// in its run; successive differences are taken only between two NN
+// intervals that follow each other. A run of one interval has no
+// neighbours to judge it by and is left out.
+HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate);
 
 #endif // ANALYSIS_HEARTRATEVARIABILITY_H

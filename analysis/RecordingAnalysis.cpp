@@ -127,21 +127,32 @@ std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rat
     return beats;
 }
 
-HeartRate HeartRateOf(const std::vector<std::size_t>& beats, double rate)
+HeartRate HeartRateOf(const BeatRuns& runs, double rate)
 {
     HeartRate heart;
-    if (beats.size() < 2)
+    std::size_t intervals = 0, longest = 0;
+    double samples = 0.0;
+    for (const std::vector<std::size_t>& beats : runs) {
+        if (beats.size() < 2)
+            continue;
+        intervals += beats.size() - 1;
+        samples += static_cast<double>(beats.back() - beats.front());
+        longest = std::max(longest, beats.size());
+    }
+    if (intervals == 0)
         return heart;
-    auto bpm = [&](std::size_t from, std::size_t to) {
-        return 60.0 * static_cast<double>(to - from) * rate /
-               static_cast<double>(beats[to] - beats[from]);
-    };
-    heart.mean = bpm(0, beats.size() - 1);
-    const std::size_t span = std::min<std::size_t>(10, beats.size() - 1);
-    heart.minimum = heart.maximum = bpm(0, span);
-    for (std::size_t i = 0; i + span < beats.size(); ++i) {
-        heart.minimum = std::min(heart.minimum, bpm(i, i + span));
-        heart.maximum = std::max(heart.maximum, bpm(i, i + span));
+    heart.mean = 60.0 * static_cast<double>(intervals) * rate / samples;
+    const std::size_t span = std::min<std::size_t>(10, longest - 1);
+    heart.minimum = heart.maximum = heart.mean;
+    bool first = true;
+    for (const std::vector<std::size_t>& beats : runs) {
+        for (std::size_t i = 0; i + span < beats.size(); ++i) {
+            const double bpm = 60.0 * static_cast<double>(span) * rate /
+                               static_cast<double>(beats[i + span] - beats[i]);
+            heart.minimum = first ? bpm : std::min(heart.minimum, bpm);
+            heart.maximum = first ? bpm : std::max(heart.maximum, bpm);
+            first = false;
+        }
     }
     return heart;
 }

@@ -3,6 +3,8 @@
 #ifndef ANALYSIS_RECORDINGANALYSIS_H
 #define ANALYSIS_RECORDINGANALYSIS_H
 
+#include "BeatRuns.h"
+
 #include <fftw3.h>
 
 #include <cstddef>
@@ -67,14 +69,15 @@ private:
 // period; each beat at the largest band-passed value of its QRS.
 std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate);
 
-// Beats a minute: the mean over all beats, and the lowest and highest over
-// windows of 10 beats; zeros with fewer than 2 beats.
+// Beats a minute: the mean over the intervals of all runs, and the lowest
+// and highest over windows of 10 beats within a run; zeros without an
+// interval.
 struct HeartRate {
     double mean = 0.0;
     double minimum = 0.0;
     double maximum = 0.0;
 };
 
-HeartRate HeartRateOf(const std::vector<std::size_t>& beats, double rate);
+HeartRate HeartRateOf(const BeatRuns& runs, double rate);
 
 #endif // ANALYSIS_RECORDINGANALYSIS_H

@@ -104,7 +104,7 @@ void PictureTrace::Add(std::size_t first, const int* samples, std::size_t count)
     }
 }
 
-bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
+bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
                    const PictureSettings& settings, const std::string& path, std::string* error)
 {
     const PictureLayout area = LayoutOf(settings);
@@ -124,6 +124,17 @@ bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& be
     cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
     cairo_set_line_width(cr, 1);
+
+    // Poor windows under everything else, in a pale orange.
+    cairo_set_source_rgb(cr, 1.0, 0.9, 0.78);
+    for (const QualityWindow& window : quality.Windows()) {
+        if (window.Good() || window.to <= settings.from || window.from >= settings.to)
+            continue;
+        const int left = ColumnOf(settings, std::max(window.from, settings.from));
+        const int right = ColumnOf(settings, std::min(window.to, settings.to));
+        cairo_rectangle(cr, left, area.top, right - left, area.bottom - area.top);
+        cairo_fill(cr);
+    }
 
     // The grid and the labels of both axes, on round steps.
     DrawAxis(cr, area, Axis::Time, tMin, tMax, mpTickStep(tMax - tMin, area.right - area.left, 90), x);
@@ -157,7 +168,7 @@ bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& be
 
     // The beats, as red marks along the top of the plot.
     cairo_set_source_rgb(cr, 0.85, 0, 0);
-    for (std::size_t beat : beats) {
+    for (std::size_t beat : quality.Beats()) {
         if (beat < settings.from || beat >= settings.to)
             continue;
         const int column = ColumnOf(settings, beat);

@@ -1,10 +1,12 @@
 // A recording drawn for a lab report: time in seconds and volts on labelled
-// axes over a light grid, the detected beats marked along the top. Drawn
+// axes over a light grid, the detected beats marked along the top, the
+// windows whose signal is too poor to count shaded. Drawn
 // with cairo into a PNG file, so no display is needed.
 #ifndef ANALYSIS_RECORDINGPICTURE_H
 #define ANALYSIS_RECORDINGPICTURE_H
 
 #include "BoardLink.h"
+#include "SignalQuality.h"
 
 #include <cstddef>
 #include <string>
@@ -58,8 +60,9 @@ private:
     int m_low, m_high;
 };
 
-// False, with the reason, when the file cannot be written.
-bool DrawRecording(const PictureTrace& trace, const std::vector<std::size_t>& beats,
+// The beats are marked and the windows of poor signal shaded. False, with
+// the reason, when the file cannot be written.
+bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
                    const PictureSettings& settings, const std::string& path, std::string* error);
 
 #endif // ANALYSIS_RECORDINGPICTURE_H

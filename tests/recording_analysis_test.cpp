@@ -2,6 +2,7 @@
 // beats, and the simulated board's waves with known answers.
 #include "BeatDetector.h"
 #include "BoardWaveform.h"
+#include "EcgReference.h"
 #include "HeartRateVariability.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
@@ -34,47 +35,23 @@ namespace {
 
 constexpr double kRate = 480.0;
 
-// The reference R peaks of the MIT-BIH stretch, as sample indices.
-std::vector<std::size_t> ReferenceBeats()
-{
-    std::ifstream in(PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv");
-    std::string line;
-    std::getline(in, line); // the header
-    std::vector<std::size_t> beats;
-    while (std::getline(in, line))
-        beats.push_back(std::stoul(line.substr(0, line.find(','))));
-    return beats;
-}
-
-// Beats of the one list within 150 ms of a beat of the other, each used once.
-std::size_t Matched(const std::vector<std::size_t>& detected, const std::vector<std::size_t>& reference)
-{
-    const auto tolerance = static_cast<long long>(0.150 * kRate);
-    std::size_t matched = 0, r = 0;
-    for (std::size_t d : detected) {
-        while (r < reference.size() && static_cast<long long>(reference[r]) < static_cast<long long>(d) - tolerance)
-            ++r;
-        if (r < reference.size() && std::llabs(static_cast<long long>(reference[r]) - static_cast<long long>(d)) <= tolerance) {
-            ++matched;
-            ++r;
-        }
-    }
-    return matched;
-}
+const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+const std::string kEcgBeats = PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv";
+const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
 
 TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
 {
     std::vector<int> samples;
     std::string why;
-    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
-    const std::vector<std::size_t> reference = ReferenceBeats();
+    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    const std::vector<std::size_t> reference = ReferenceBeats(kEcgBeats);
     ASSERT_EQ(reference.size(), 1141u);
     const std::vector<std::size_t> detected = DetectBeats(samples, kRate);
-    const std::size_t matched = Matched(detected, reference);
+    const std::size_t matched = Matched(detected, reference, kTolerance);
     const double sensitivity = 100.0 * matched / reference.size();
     const double predictivity = 100.0 * matched / detected.size();
-    const double rate = HeartRateOf(detected, kRate).mean;
-    const double referenceRate = HeartRateOf(reference, kRate).mean;
+    const double rate = HeartRateOf({detected}, kRate).mean;
+    const double referenceRate = HeartRateOf({reference}, kRate).mean;
     std::printf("MIT-BIH 100, 15 min: %zu beats detected, %zu in the reference, %zu matched; "
                 "sensitivity %.2f %%, positive predictivity %.2f %%; %.2f beats a minute "
                 "(reference %.2f)\n",
@@ -91,7 +68,7 @@ TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
 {
     std::vector<int> samples;
     std::string why;
-    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
+    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
     const std::vector<std::size_t> whole = DetectBeats(samples, kRate);
     for (const std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(959),
                                     std::size_t(4096), std::size_t(100000)}) {
@@ -144,21 +121,21 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         {"an ectopic beat and its pause", ectopic, 0, 0, 0, 20, 2},
     };
     for (const Case& c : cases) {
-        const HeartRateVariability hrv = HeartRateVariabilityOf(BeatsOfIntervals(c.intervals), 1000);
+        const HeartRateVariability hrv = HeartRateVariabilityOf({BeatsOfIntervals(c.intervals)}, 1000);
         EXPECT_NEAR(hrv.sdnn, c.sdnn, 1e-9) << c.what;
         EXPECT_NEAR(hrv.rmssd, c.rmssd, 1e-9) << c.what;
         EXPECT_NEAR(hrv.pnn50, c.pnn50, 1e-9) << c.what;
         EXPECT_EQ(hrv.intervals, c.nn) << c.what;
         EXPECT_EQ(hrv.leftOut, c.leftOut) << c.what;
     }
-    EXPECT_EQ(HeartRateVariabilityOf({100, 900}, 1000).intervals, 0u) << "two beats are too few";
+    EXPECT_EQ(HeartRateVariabilityOf(BeatRuns{{100, 900}}, 1000).intervals, 0u) << "two beats are too few";
 }
 
 // The same figures, worked out here on their own from the database's
 // reference beats, for the beats the detector finds in the ECG.
 TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheReferenceBeatsOwn)
 {
-    const std::vector<std::size_t> reference = ReferenceBeats();
+    const std::vector<std::size_t> reference = ReferenceBeats(kEcgBeats);
     std::vector<double> rr;
     for (std::size_t i = 1; i < reference.size(); ++i)
         rr.push_back(1000.0 * static_cast<double>(reference[i] - reference[i - 1]) / kRate);
@@ -195,8 +172,8 @@ TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheReferenceBeatsOwn)
 
     std::vector<int> samples;
     std::string why;
-    ASSERT_TRUE(LoadRecording(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm", &samples, &why)) << why;
-    const HeartRateVariability found = HeartRateVariabilityOf(DetectBeats(samples, kRate), kRate);
+    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    const HeartRateVariability found = HeartRateVariabilityOf({DetectBeats(samples, kRate)}, kRate);
     std::printf("MIT-BIH 100, 15 min: SDNN %.1f ms (reference %.1f), RMSSD %.1f ms (%.1f), pNN50 "
                 "%.1f %% (%.1f); %zu NN intervals (%zu), %zu left out (%zu)\n",
                 found.sdnn, sdnn, found.rmssd, rmssd, found.pnn50, pnn50, found.intervals,
@@ -254,7 +231,7 @@ TEST(Analysis, TheBoardsWavesGiveTheirKnownFigures)
         if (c.bpm == 0) {
             EXPECT_TRUE(beats.empty()) << c.what << ": no heartbeats";
         } else if (c.bpm > 0) {
-            EXPECT_NEAR(HeartRateOf(beats, kRate).mean, c.bpm, 1.0) << c.what;
+            EXPECT_NEAR(HeartRateOf({beats}, kRate).mean, c.bpm, 1.0) << c.what;
         }
     }
 }
@@ -263,21 +240,21 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
 {
     const std::string beats = TemporaryFile({});
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
-                                   {"--beats", beats, PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm"});
+                                   {"--beats", beats, kEcg});
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* line : {"samples: 432000\n", "duration: 900.000 s\n",
                              "minimum: 434 counts, 1.4000 V\n", "maximum: 643 counts, 2.0742 V\n",
                              "peak-to-peak: 209 counts, 0.6742 V\n", "beats: 1141\n",
-                             "heart rate: 76.1 bpm"})
+                             "signal quality: good in 90 of 90 windows of 10 s", "heart rate: 76.1 bpm"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     std::ifstream csv(beats);
     std::string header, first, second;
     std::getline(csv, header);
     std::getline(csv, first);
     std::getline(csv, second);
-    EXPECT_EQ(header, "index,seconds,bpm");
-    EXPECT_EQ(first.substr(first.find(',')), ",0.2229,");
-    EXPECT_EQ(second.substr(second.rfind(',')), ",73.7");
+    EXPECT_EQ(header, "index,seconds,bpm,quality");
+    EXPECT_EQ(first.substr(first.find(',')), ",0.2229,,1.00");
+    EXPECT_EQ(second.substr(second.find(',')), ",1.0375,73.7,1.00");
     std::remove(beats.c_str());
 }
 
@@ -288,7 +265,7 @@ TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
 #endif
-    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    const std::vector<unsigned char> ecg = FileBytes(kEcg);
     std::vector<unsigned char> day;
     for (int copy = 0; copy < 96; ++copy)
         day.insert(day.end(), ecg.begin(), ecg.end());
@@ -308,7 +285,7 @@ TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
 // terminal the tool says how far it is.
 TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
 {
-    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    const std::vector<unsigned char> ecg = FileBytes(kEcg);
     std::vector<unsigned char> hours;
     for (int copy = 0; copy < 32; ++copy)
         hours.insert(hours.end(), ecg.begin(), ecg.end());
@@ -347,7 +324,7 @@ TEST(AnalyzeCommand, FollowingAPipeEndsWithItsFiguresWhenTheWriterCloses)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string pipe = std::string(folder) + "/live.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+    const std::vector<unsigned char> ecg = FileBytes(kEcg);
     std::thread writer([&] {
         const int fd = open(pipe.c_str(), O_WRONLY);
         // 24 s of the recording in 3 s, as a fast board would send it.
@@ -435,7 +412,7 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
 TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
 {
     const std::string png = TemporaryFile({});
-    const std::string file = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+    const std::string file = kEcg;
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
                                    {"--png", png, "--from", "60", "--to", "70", "--size", "1200x400", file});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -1,12 +1,12 @@
 // pennant-analyze: what one recording holds, as name: value lines; with
 // --beats, the detected heartbeats as CSV.
-#include "BeatDetector.h"
 #include "BoardLink.h"
 #include "HeartRateVariability.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
+#include "SignalQuality.h"
 
 #include <unistd.h>
 
@@ -33,12 +33,15 @@ void Usage(FILE* out)
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "dominant frequency, and for a signal with heartbeats their number, the heart\n"
-               "rate (Pan-Tompkins QRS detection) and its variability (SDNN, RMSSD, pNN50).\n"
+               "rate (Pan-Tompkins QRS detection) and its variability (SDNN, RMSSD, pNN50),\n"
+               "from the 10 s windows where a second detector (the length transform) agrees.\n"
                "\n"
                "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
                "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"
-               "  --beats CSV   write the beats as index,seconds,bpm\n"
-               "  --png PNG     draw the recording, its beats marked, for a report\n"
+               "  --beats CSV   write the beats as index,seconds,bpm,quality (the agreement\n"
+               "                of two detectors in the beat's 10 s window, 0 to 1)\n"
+               "  --png PNG     draw the recording, its beats marked and windows of poor signal\n"
+               "                shaded, for a report\n"
                "  --from S      the picture starts at S seconds (default the start)\n"
                "  --to S        and ends at S seconds (default the end)\n"
                "  --size WxH    the picture's size in pixels (default 1600x500)\n"
@@ -162,29 +165,32 @@ public:
         m_out = std::fopen(m_path.c_str(), "w");
         if (m_out == nullptr)
             return Fail("cannot write " + m_path + ": " + std::strerror(errno));
-        std::fputs("index,seconds,bpm\n", m_out);
+        std::fputs("index,seconds,bpm,quality\n", m_out);
         return true;
     }
 
-    // Each beat of these that has not been written yet.
-    void Write(const std::vector<std::size_t>& beats)
+    // Each beat not written yet whose window is judged, with its quality.
+    void Write(const SignalQuality& quality)
     {
+        const std::vector<std::size_t>& beats = quality.Beats();
         for (; m_out != nullptr && m_written < beats.size(); ++m_written) {
             const std::size_t beat = beats[m_written];
-            if (m_written == 0)
-                std::fprintf(m_out, "%zu,%.4f,\n", beat, beat / m_rate);
-            else
-                std::fprintf(m_out, "%zu,%.4f,%.1f\n", beat, beat / m_rate,
-                             60.0 * m_rate / static_cast<double>(beat - beats[m_written - 1]));
+            const QualityWindow* window = quality.WindowOf(beat);
+            if (window == nullptr)
+                break;
+            std::fprintf(m_out, "%zu,%.4f,", beat, beat / m_rate);
+            if (m_written > 0)
+                std::fprintf(m_out, "%.1f", 60.0 * m_rate / static_cast<double>(beat - beats[m_written - 1]));
+            std::fprintf(m_out, ",%.2f\n", window->agreement);
         }
     }
 
     // The last beats, and the file closed.
-    bool Finish(const std::vector<std::size_t>& beats)
+    bool Finish(const SignalQuality& quality)
     {
         if (m_out == nullptr)
             return true;
-        Write(beats);
+        Write(quality);
         const bool closed = std::fclose(m_out) == 0;
         m_out = nullptr;
         return closed || Fail("cannot write " + m_path);
@@ -284,15 +290,27 @@ void PrintFrequency(double frequency)
         std::printf("dominant frequency: none\n");
 }
 
-void PrintHeartbeats(const std::vector<std::size_t>& beats, double rate)
+// The heart rate and its variability come from the good windows only: a
+// number from noise is worse than none.
+void PrintHeartbeats(const SignalQuality& quality, double rate)
 {
-    std::printf("beats: %zu\n", beats.size());
-    if (beats.size() >= 2) {
-        const HeartRate heart = HeartRateOf(beats, rate);
+    std::printf("beats: %zu\n", quality.Beats().size());
+    const std::size_t windows = quality.Windows().size(), good = quality.GoodWindows();
+    if (windows == 0)
+        return;
+    std::printf("signal quality: good in %zu of %zu windows of %.0f s (the two detectors agree on at "
+                "least %.0f %% of the beats)\n",
+                good, windows, kWindowSeconds, 100 * kGoodAgreement);
+    if (good == 0) {
+        std::printf("heart rate: not measurable: signal quality poor in all %zu windows\n", windows);
+        return;
+    }
+    const BeatRuns runs = quality.GoodRuns();
+    const HeartRate heart = HeartRateOf(runs, rate);
+    if (heart.mean > 0)
         std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm)\n", heart.mean,
                     heart.minimum, heart.maximum);
-    }
-    const HeartRateVariability hrv = HeartRateVariabilityOf(beats, rate);
+    const HeartRateVariability hrv = HeartRateVariabilityOf(runs, rate);
     if (hrv.intervals >= 2)
         std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
                     "normal-to-normal intervals, %zu left out)\n",
@@ -302,27 +320,26 @@ void PrintHeartbeats(const std::vector<std::size_t>& beats, double rate)
 // What the whole recording tells, gathered a block at a time: memory stays
 // the same whatever its length.
 struct RecordingFigures {
-    explicit RecordingFigures(double rate) : spectrum(rate), detector(rate) {}
+    explicit RecordingFigures(double rate) : spectrum(rate), quality(rate) {}
 
     void Add(const std::vector<int>& block)
     {
         levels.Add(block.data(), block.size());
         spectrum.Add(block.data(), block.size());
-        detector.Add(block.data(), block.size(), &beats);
+        quality.Add(block.data(), block.size());
     }
 
     void Print(const Options& options)
     {
-        detector.Finish(&beats);
+        quality.Finish();
         PrintLevels(levels.Result(), levels.Count(), options);
         PrintFrequency(spectrum.DominantFrequency());
-        PrintHeartbeats(beats, options.rate);
+        PrintHeartbeats(quality, options.rate);
     }
 
     LevelsAccumulator levels;
     SpectrumAccumulator spectrum;
-    BeatDetector detector;
-    std::vector<std::size_t> beats;
+    SignalQuality quality;
 };
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -385,8 +402,7 @@ void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beat
 
 // The picture of the last --window seconds, replaced at once: a viewer
 // that reloads it never sees half a file.
-bool DrawRecent(const RecentSamples& recent, const std::vector<std::size_t>& beats,
-                const Options& options)
+bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const Options& options)
 {
     PictureSettings picture;
     picture.width = options.width;
@@ -404,7 +420,7 @@ bool DrawRecent(const RecentSamples& recent, const std::vector<std::size_t>& bea
     trace.Add(picture.from, stretch.data(), stretch.size());
     const std::string temporary = options.png + ".tmp";
     std::string why;
-    if (!DrawRecording(trace, beats, picture, temporary, &why))
+    if (!DrawRecording(trace, quality, picture, temporary, &why))
         return Fail(why);
     if (std::rename(temporary.c_str(), options.png.c_str()) != 0)
         return Fail("cannot write " + options.png + ": " + std::strerror(errno));
@@ -433,18 +449,18 @@ int Follow(const Options& options, BeatsCsv& csv)
             return Fail(why), 2;
         figures.Add(block);
         recent.Add(block);
-        csv.Write(figures.beats);
+        csv.Write(figures.quality);
         if (Clock::now() < next)
             continue;
         next += std::chrono::seconds(2);
-        PrintLive(recent, figures.beats, options);
-        if (!options.png.empty() && !DrawRecent(recent, figures.beats, options))
+        PrintLive(recent, figures.quality.Beats(), options);
+        if (!options.png.empty() && !DrawRecent(recent, figures.quality, options))
             return 1;
     }
     figures.Print(options);
-    if (!csv.Finish(figures.beats))
+    if (!csv.Finish(figures.quality))
         return 1;
-    return !options.png.empty() && !DrawRecent(recent, figures.beats, options) ? 1 : 0;
+    return !options.png.empty() && !DrawRecent(recent, figures.quality, options) ? 1 : 0;
 }
 
 } // namespace
@@ -485,15 +501,15 @@ int main(int argc, char** argv)
             figures.Add(block);
             if (!options.png.empty())
                 trace.Add(done, block.data(), block.size());
-            csv.Write(figures.beats);
+            csv.Write(figures.quality);
             done += block.size();
             progress.Update(done);
         } while (!block.empty());
     }
     figures.Print(options);
-    if (!csv.Finish(figures.beats))
+    if (!csv.Finish(figures.quality))
         return 1;
-    if (!options.png.empty() && !DrawRecording(trace, figures.beats, picture, options.png, &why))
+    if (!options.png.empty() && !DrawRecording(trace, figures.quality, picture, options.png, &why))
         return Fail(why), 1;
     return 0;
 }

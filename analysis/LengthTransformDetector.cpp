@@ -1,0 +1,141 @@
+#include "LengthTransformDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+std::size_t Samples(double seconds, double rate)
+{
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
+}
+
+// The length of one sample's step of a flat line, in the units of dy
+// (ADC counts): below it a step counts with its square, above it almost
+// linearly, so that small noise adds little and a QRS's slopes much.
+constexpr double kFlatStep = 1.0;
+// The threshold's start: the recent QRS length taken as the median of the
+// largest length in each second of the first 10 s (or of all there is),
+// which a single artefact cannot move.
+constexpr double kLearnSeconds = 10.0;
+// Without a QRS for 2 s the level halves, and again after each 2 s more,
+// so that a signal that fell in amplitude is found again; it stays at least
+// the highest length of those 2 s, or after a stretch of loud noise it
+// would sink under the length of any signal, which would then never rise
+// through it.
+constexpr double kQuietSeconds = 2.0;
+
+} // namespace
+
+LengthTransformDetector::LengthTransformDetector(double rate)
+    : m_window(Samples(0.130, rate)), m_eyeClosing(Samples(0.250, rate)),
+      m_learn(Samples(kLearnSeconds, rate)), m_second(Samples(1.0, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)),
+      m_low(Biquad::Pass::Low, 16.0, rate), m_low2(Biquad::Pass::Low, 16.0, rate), m_filtered(m_learn + 2 * m_window + 2),
+      m_length(m_filtered.Capacity())
+{
+}
+
+void LengthTransformDetector::Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        Filter(samples[k]);
+        if (!m_learnt && m_count == m_learn)
+            Learn(m_count);
+        // A crossing at i is judged once the 130 ms after it are in.
+        while (m_learnt && m_next + m_window < m_count)
+            Consider(m_next++, beats);
+    }
+}
+
+void LengthTransformDetector::Finish(std::vector<std::size_t>* beats)
+{
+    if (!m_learnt && m_count > 1)
+        Learn(m_count);
+    while (m_learnt && m_next < m_count)
+        Consider(m_next++, beats);
+}
+
+std::size_t LengthTransformDetector::Settled() const
+{
+    if (!m_learnt)
+        return 0;
+    return m_next > m_window ? m_next - m_window : 0;
+}
+
+void LengthTransformDetector::Filter(int sample)
+{
+    const std::size_t i = m_count++;
+    if (i == 0)
+        m_first = sample;
+    m_filtered[i] = m_low2(m_low(sample - m_first));
+    auto step = [this](std::size_t j) {
+        const double dy = j == 0 ? 0.0 : m_filtered[j] - m_filtered[j - 1];
+        return std::sqrt(kFlatStep * kFlatStep + dy * dy) - kFlatStep;
+    };
+    m_sum += step(i);
+    if (i >= m_window)
+        m_sum -= step(i - m_window);
+    m_length[i] = std::max(0.0, m_sum);
+}
+
+void LengthTransformDetector::Learn(std::size_t samples)
+{
+    std::vector<double> highest;
+    for (std::size_t from = 0; from < samples; from += m_second) {
+        const std::size_t to = std::min(samples, from + m_second);
+        double most = 0.0;
+        for (std::size_t i = from; i < to; ++i)
+            most = std::max(most, m_length[i]);
+        highest.push_back(most);
+    }
+    const auto middle = highest.begin() + static_cast<std::ptrdiff_t>(highest.size() / 2);
+    std::nth_element(highest.begin(), middle, highest.end());
+    m_qrsLength = *middle;
+    m_threshold = m_qrsLength / 3.0;
+    m_learnt = true;
+}
+
+void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* beats)
+{
+    if (i >= m_quietSince + m_quiet) {
+        double highest = 0.0;
+        for (std::size_t j = m_quietSince; j <= i; ++j)
+            highest = std::max(highest, m_length[j]);
+        m_qrsLength = std::max(0.5 * m_qrsLength, highest);
+        m_threshold = m_qrsLength / 3.0;
+        m_quietSince = i;
+    }
+    const bool crossing = m_length[i - 1] <= m_threshold && m_length[i] > m_threshold;
+    if (!crossing || (m_haveLast && i < m_last + m_eyeClosing))
+        return;
+    double peak = 0.0;
+    for (std::size_t j = i; j < std::min(m_count, i + m_window + 1); ++j)
+        peak = std::max(peak, m_length[j]);
+    m_qrsLength += (peak - m_qrsLength) / 8.0;
+    m_threshold = m_qrsLength / 3.0;
+    m_quietSince = i;
+    m_last = Deflection(Onset(i));
+    m_haveLast = true;
+    beats->push_back(m_last);
+}
+
+// The length's last low point in the window before the crossing: where
+// the curve began to steepen.
+std::size_t LengthTransformDetector::Onset(std::size_t crossing) const
+{
+    std::size_t onset = crossing;
+    for (std::size_t j = crossing; j + m_window > crossing && j > 0; --j)
+        if (m_length[j - 1] <= m_length[onset])
+            onset = j - 1;
+    return onset;
+}
+
+std::size_t LengthTransformDetector::Deflection(std::size_t onset) const
+{
+    std::size_t best = onset;
+    for (std::size_t j = onset; j < std::min(m_count, onset + m_window + 1); ++j)
+        if (std::fabs(m_filtered[j] - m_filtered[onset]) > std::fabs(m_filtered[best] - m_filtered[onset]))
+            best = j;
+    return best;
+}

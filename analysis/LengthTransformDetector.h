@@ -1,0 +1,52 @@
+// A second QRS detector, of another principle than Pan and Tompkins': the
+// curve-length transform of Zong, Moody and Jiang (2003). The ECG is
+// low-passed at 16 Hz, and the length of its curve over the last 130 ms
+// (each step sqrt(C + dy^2), less the flat line's own length) stands out
+// where the QRS is steep and long, while low noise counts only with its
+// square and slow wander hardly at all. A QRS is where that length rises
+// through a threshold, a third of the recent QRS lengths; none is taken in
+// the 250 ms after one (the eye-closing period). The QRS onset is the
+// length's last low point before the crossing, and the beat is placed at
+// the largest deflection from the onset within 130 ms, where an R peak is.
+#ifndef ANALYSIS_LENGTHTRANSFORMDETECTOR_H
+#define ANALYSIS_LENGTHTRANSFORMDETECTOR_H
+
+#include "Biquad.h"
+#include "SignalHistory.h"
+
+#include <cstddef>
+#include <vector>
+
+class LengthTransformDetector {
+public:
+    explicit LengthTransformDetector(double rate);
+
+    // As BeatDetector's: the beats now certain are appended to *beats.
+    void Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats);
+    void Finish(std::vector<std::size_t>* beats);
+    // No beat found from now on lies before this sample index.
+    std::size_t Settled() const;
+
+private:
+    void Filter(int sample);
+    void Learn(std::size_t samples);
+    void Consider(std::size_t i, std::vector<std::size_t>* beats);
+    std::size_t Onset(std::size_t crossing) const;
+    std::size_t Deflection(std::size_t onset) const;
+
+    std::size_t m_window, m_eyeClosing, m_learn, m_second, m_quiet;
+    Biquad m_low, m_low2;
+    SignalHistory m_filtered, m_length;
+    std::size_t m_count = 0;
+    double m_first = 0.0; // the first sample, taken off all
+    double m_sum = 0.0;   // the window's length
+    bool m_learnt = false;
+    std::size_t m_next = 1; // the next sample to look at for a crossing
+    double m_qrsLength = 0.0;  // the recent QRS lengths' level
+    double m_threshold = 0.0;
+    std::size_t m_last = 0;    // the last crossing taken as a QRS
+    bool m_haveLast = false;
+    std::size_t m_quietSince = 0; // the threshold last lowered, or a QRS found
+};
+
+#endif // ANALYSIS_LENGTHTRANSFORMDETECTOR_H

@@ -1,0 +1,106 @@
+#include "SignalQuality.h"
+
+#include <algorithm>
+#include <cmath>
+
+double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<std::size_t>& second,
+                     std::size_t from, std::size_t to, std::size_t tolerance)
+{
+    const std::size_t low = from > tolerance ? from - tolerance : 0;
+    auto a = std::lower_bound(first.begin(), first.end(), low);
+    auto b = std::lower_bound(second.begin(), second.end(), low);
+    auto inWindow = [&](std::size_t beat) { return beat >= from && beat < to; };
+    std::size_t matched = 0, all = 0;
+    while ((a != first.end() && *a < to + tolerance) || (b != second.end() && *b < to + tolerance)) {
+        const bool haveA = a != first.end() && *a < to + tolerance;
+        const bool haveB = b != second.end() && *b < to + tolerance;
+        if (haveA && haveB && (*a > *b ? *a - *b : *b - *a) <= tolerance) {
+            matched += inWindow(*a) ? 1 : 0;
+            all += inWindow(*a) ? 1 : 0;
+            ++a;
+            ++b;
+        } else if (haveA && (!haveB || *a < *b)) {
+            all += inWindow(*a) ? 1 : 0;
+            ++a;
+        } else {
+            all += inWindow(*b) ? 1 : 0;
+            ++b;
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(matched) / static_cast<double>(all);
+}
+
+SignalQuality::SignalQuality(double rate)
+    : m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
+      m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_detector(rate), m_second(rate)
+{
+}
+
+void SignalQuality::Add(const int* samples, std::size_t count)
+{
+    m_detector.Add(samples, count, &m_beats);
+    m_second.Add(samples, count, &m_secondBeats);
+    m_count += count;
+    // A window is final once the next is sure not to be a short end that
+    // joins it, and both detectors are settled past it.
+    const std::size_t settled = std::min(m_detector.Settled(), m_second.Settled());
+    for (;;) {
+        const std::size_t to = (m_windows.size() + 1) * m_window;
+        if (m_count < to + m_window / 2 || settled < to + m_tolerance)
+            break;
+        Judge(to);
+    }
+}
+
+void SignalQuality::Finish()
+{
+    m_detector.Finish(&m_beats);
+    m_second.Finish(&m_secondBeats);
+    while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_count) {
+        const std::size_t to = (m_windows.size() + 1) * m_window;
+        Judge(m_count < to + m_window / 2 ? m_count : to);
+    }
+}
+
+void SignalQuality::Judge(std::size_t to)
+{
+    QualityWindow window;
+    window.from = m_windows.empty() ? 0 : m_windows.back().to;
+    window.to = to;
+    window.agreement = BeatAgreement(m_beats, m_secondBeats, window.from, window.to, m_tolerance);
+    m_windows.push_back(window);
+}
+
+const QualityWindow* SignalQuality::WindowOf(std::size_t sample) const
+{
+    const std::size_t k = std::min(sample / m_window, m_windows.empty() ? 0 : m_windows.size() - 1);
+    if (k >= m_windows.size() || sample >= m_windows[k].to)
+        return nullptr;
+    return &m_windows[k];
+}
+
+std::size_t SignalQuality::GoodWindows() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_windows.begin(), m_windows.end(), [](const QualityWindow& w) { return w.Good(); }));
+}
+
+BeatRuns SignalQuality::GoodRuns(const std::vector<std::size_t>& beats) const
+{
+    BeatRuns runs;
+    bool inRun = false;
+    std::size_t beat = 0;
+    for (const QualityWindow& window : m_windows) {
+        if (!window.Good()) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            runs.emplace_back();
+        inRun = true;
+        for (; beat < beats.size() && beats[beat] < window.to; ++beat)
+            if (beats[beat] >= window.from)
+                runs.back().push_back(beats[beat]);
+    }
+    return runs;
+}

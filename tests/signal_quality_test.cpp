@@ -1,0 +1,343 @@
+// How far beats can be trusted: the two detectors' agreement in windows,
+// and the bundled ECG under the noises of a real bench, made here in the manner
+// of the MIT-BIH Noise Stress Test Database: the signal's power taken as
+// S = A^2 / 8 from the median QRS peak-to-peak amplitude A, and each noise
+// scaled to a signal-to-noise ratio against it. What is printed must be
+// right or not be printed: beats found as the reference has them, and a
+// heart rate only from the windows whose quality the two detectors vouch
+// for.
+#include "EcgReference.h"
+#include "Biquad.h"
+#include "BoardLink.h"
+#include "PcmFile.h"
+#include "RecordingAnalysis.h"
+#include "PcmSample.h"
+#include "SignalQuality.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 480.0;
+const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+const std::string kEcgBeats = PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv";
+const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+
+struct Ecg {
+    std::vector<int> samples;
+    std::vector<std::size_t> reference;
+    double qrsAmplitude; // A, in counts
+};
+
+const Ecg& BundledEcg()
+{
+    static const Ecg ecg = [] {
+        Ecg e;
+        std::string why;
+        if (!LoadRecording(kEcg, &e.samples, &why))
+            ADD_FAILURE() << why;
+        e.reference = ReferenceBeats(kEcgBeats);
+        // Each QRS's peak-to-peak within 60 ms of its R peak.
+        const auto half = static_cast<std::size_t>(0.060 * kRate);
+        std::vector<int> spans;
+        for (std::size_t beat : e.reference) {
+            const auto from = e.samples.begin() + static_cast<std::ptrdiff_t>(beat > half ? beat - half : 0);
+            const auto to = e.samples.begin() +
+                            static_cast<std::ptrdiff_t>(std::min(e.samples.size(), beat + half + 1));
+            spans.push_back(*std::max_element(from, to) - *std::min_element(from, to));
+        }
+        std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2),
+                         spans.end());
+        e.qrsAmplitude = spans[spans.size() / 2];
+        return e;
+    }();
+    return ecg;
+}
+
+// The noise's RMS for a signal-to-noise ratio in dB.
+double NoiseRms(double snr)
+{
+    const double signalPower = BundledEcg().qrsAmplitude * BundledEcg().qrsAmplitude / 8.0;
+    return std::sqrt(signalPower / std::pow(10.0, snr / 10.0));
+}
+
+// The ECG with noise added (one value a sample, in counts), as the board's
+// ADC would give it: rounded and held to its range.
+std::vector<int> WithNoise(const std::function<double(std::size_t)>& noise)
+{
+    std::vector<int> samples = BundledEcg().samples;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::clamp(static_cast<int>(std::lround(samples[i] + noise(i))), 0, kAdcFullScale);
+    return samples;
+}
+
+// Gaussian noise of an RMS, white or through a band-pass, the same on
+// every run.
+std::vector<double> GaussianNoise(double rms, double lowCut, double highCut)
+{
+    std::mt19937 random(20261216);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<double> noise(BundledEcg().samples.size());
+    Biquad high(Biquad::Pass::High, lowCut, kRate), low(Biquad::Pass::Low, highCut, kRate);
+    for (double& n : noise)
+        n = lowCut > 0 ? low(high(gauss(random))) : gauss(random);
+    double power = 0.0;
+    for (double n : noise)
+        power += n * n;
+    const double scale = rms / std::sqrt(power / static_cast<double>(noise.size()));
+    for (double& n : noise)
+        n *= scale;
+    return noise;
+}
+
+std::vector<int> MuscleNoise(double snr)
+{
+    const std::vector<double> noise = GaussianNoise(NoiseRms(snr), 0, 0);
+    return WithNoise([&](std::size_t i) { return noise[i]; });
+}
+
+// Mains hum as strong as the signal (0 dB).
+std::vector<int> Hum(double hertz)
+{
+    const double amplitude = NoiseRms(0) * std::sqrt(2.0);
+    return WithNoise([=](std::size_t i) { return amplitude * std::sin(2 * M_PI * hertz * i / kRate); });
+}
+
+// Breathing's wander, two slow waves whose peak-to-peak is twice the QRS's.
+std::vector<int> BaselineWander()
+{
+    const double a = BundledEcg().qrsAmplitude / 2.0;
+    return WithNoise([=](std::size_t i) {
+        const double t = i / kRate;
+        return a * std::sin(2 * M_PI * 0.25 * t) + a * std::sin(2 * M_PI * 0.11 * t + 1.0);
+    });
+}
+
+// Electrode motion: 1-10 Hz noise in bursts of 2 s, one every 30 s.
+std::vector<int> MotionBursts(double snr)
+{
+    const std::vector<double> noise = GaussianNoise(NoiseRms(snr), 1.0, 10.0);
+    return WithNoise([&](std::size_t i) {
+        return std::fmod(i / kRate, 30.0) < 2.0 ? noise[i] : 0.0;
+    });
+}
+
+std::vector<int> QuarterGain()
+{
+    const std::vector<int>& ecg = BundledEcg().samples;
+    const double mean = LevelsOf(ecg).mean;
+    return WithNoise([&](std::size_t i) { return (ecg[i] - mean) / 4.0 - (ecg[i] - mean); });
+}
+
+SignalQuality Judged(const std::vector<int>& samples)
+{
+    SignalQuality quality(kRate);
+    quality.Add(samples.data(), samples.size());
+    quality.Finish();
+    return quality;
+}
+
+struct Stress {
+    const char* name;
+    std::function<std::vector<int>()> make;
+    bool clean; // the detection must stay as good as on the clean ECG
+};
+
+TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
+{
+    const Stress stresses[] = {
+        {"muscle noise at 12 dB", [] { return MuscleNoise(12); }, true},
+        {"50 Hz hum", [] { return Hum(50); }, true},
+        {"60 Hz hum", [] { return Hum(60); }, true},
+        {"baseline wander", BaselineWander, true},
+        {"electrode motion at 12 dB", [] { return MotionBursts(12); }, true},
+        {"a quarter of the gain", QuarterGain, true},
+        {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false},
+        {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false},
+        {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false},
+    };
+    const std::vector<std::size_t>& reference = BundledEcg().reference;
+    for (const Stress& stress : stresses) {
+        const SignalQuality quality = Judged(stress.make());
+        const std::vector<std::size_t>& beats = quality.Beats();
+        const std::size_t matched = Matched(beats, reference, kTolerance);
+        const double sensitivity = 100.0 * matched / reference.size();
+        const double predictivity = beats.empty() ? 0.0 : 100.0 * matched / beats.size();
+        const BeatRuns runs = quality.GoodRuns();
+        const double bpm = HeartRateOf(runs, kRate).mean;
+        const double truth = HeartRateOf(quality.GoodRuns(reference), kRate).mean;
+        std::printf("%-26s Se %6.2f %%, +P %6.2f %%, good windows %3zu of %zu, heart rate %5.1f bpm "
+                    "(reference %5.1f)\n",
+                    stress.name, sensitivity, predictivity, quality.GoodWindows(), quality.Windows().size(),
+                    bpm, truth);
+        if (stress.clean) {
+            EXPECT_GE(sensitivity, 99.5) << stress.name;
+            EXPECT_GE(predictivity, 99.5) << stress.name;
+            EXPECT_GT(quality.GoodWindows(), 0u) << stress.name;
+            EXPECT_NEAR(bpm, truth, 1.0) << stress.name;
+        } else if (quality.GoodWindows() > 0) {
+            EXPECT_NEAR(bpm, truth, 2.0) << stress.name;
+            EXPECT_NEAR(bpm, HeartRateOf({reference}, kRate).mean, 5.0) << stress.name;
+        }
+    }
+}
+
+TEST(SignalQuality, AgreementCountsEachBeatOnceAndMatchesWithin150Ms)
+{
+    const std::size_t tolerance = kTolerance; // 72 samples
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> first, second;
+        std::size_t from, to;
+        double agreement;
+    };
+    const Case cases[] = {
+        {"the same beats", {100, 500, 900}, {100, 500, 900}, 0, 1000, 1.0},
+        {"each within the tolerance", {100, 500, 900}, {172, 428, 900}, 0, 1000, 1.0},
+        {"one just beyond it", {100, 500, 900}, {173, 500, 900}, 0, 1000, 2.0 / 4.0},
+        {"one beat more in the first", {100, 300, 500, 900}, {100, 500, 900}, 0, 1000, 3.0 / 4.0},
+        {"one beat more in the second", {100, 500}, {100, 300, 500}, 0, 1000, 2.0 / 3.0},
+        {"a partner across the window's end", {990}, {1040}, 0, 1000, 1.0},
+        {"a partner across its start, from the next window", {1010}, {960}, 1000, 2000, 1.0},
+        {"one partner for two beats", {100, 110}, {105}, 0, 1000, 1.0 / 2.0},
+        {"no beats at all", {}, {}, 0, 1000, 0.0},
+        {"beats of one only", {100, 500}, {}, 0, 1000, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(BeatAgreement(c.first, c.second, c.from, c.to, tolerance), c.agreement) << c.what;
+}
+
+TEST(SignalQuality, WindowsAreTenSecondsAndAShortEndJoinsTheLast)
+{
+    struct Case {
+        double seconds;
+        std::vector<double> ends; // each window's end, in seconds
+    };
+    const Case cases[] = {
+        {3, {3}}, {10, {10}}, {14, {14}}, {15, {10, 15}}, {25, {10, 20, 25}}, {24.5, {10, 24.5}},
+    };
+    const std::vector<int>& ecg = BundledEcg().samples;
+    for (const Case& c : cases) {
+        const std::vector<int> samples(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.seconds * kRate));
+        const SignalQuality quality = Judged(samples);
+        std::vector<double> ends;
+        for (const QualityWindow& window : quality.Windows())
+            ends.push_back(window.to / kRate);
+        EXPECT_EQ(ends, c.ends) << c.seconds << " s";
+        EXPECT_EQ(quality.Windows().front().from, 0u);
+    }
+}
+
+TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
+{
+    const std::vector<int> samples = MuscleNoise(6);
+    const SignalQuality whole = Judged(samples);
+    for (std::size_t block : {1u, 479u, 4800u, 65536u}) {
+        SignalQuality quality(kRate);
+        std::size_t judgedBeforeTheEnd = 0;
+        for (std::size_t i = 0; i < samples.size(); i += block) {
+            quality.Add(samples.data() + i, std::min(block, samples.size() - i));
+            // A window once judged stays as it was judged.
+            ASSERT_LE(quality.Windows().size(), whole.Windows().size());
+            for (std::size_t k = 0; k < quality.Windows().size(); ++k)
+                ASSERT_EQ(quality.Windows()[k].agreement, whole.Windows()[k].agreement) << block << ", " << k;
+            judgedBeforeTheEnd = quality.Windows().size();
+        }
+        quality.Finish();
+        EXPECT_EQ(quality.Beats(), whole.Beats()) << block;
+        EXPECT_EQ(quality.LengthTransformBeats(), whole.LengthTransformBeats()) << block;
+        EXPECT_EQ(quality.Windows().size(), whole.Windows().size()) << block;
+        // The windows are judged as the samples come, not all at the end.
+        EXPECT_GE(judgedBeforeTheEnd + 8, whole.Windows().size()) << block;
+    }
+}
+
+TEST(SignalQuality, TheLengthTransformFindsTheMitBihBeats)
+{
+    const SignalQuality quality = Judged(BundledEcg().samples);
+    const std::vector<std::size_t>& beats = quality.LengthTransformBeats();
+    const std::size_t matched = Matched(beats, BundledEcg().reference, kTolerance);
+    EXPECT_GE(100.0 * matched / BundledEcg().reference.size(), 99.5);
+    EXPECT_GE(100.0 * matched / beats.size(), 99.5);
+    EXPECT_EQ(quality.GoodWindows(), quality.Windows().size());
+}
+
+// The ECG with its middle third drowned in noise: the tool says how many
+// windows it trusted, gives the rate of the rest, marks each beat's
+// quality in the CSV and shades the drowned windows in the picture; with
+// every window drowned it gives no rate at all.
+TEST(AnalyzeCommand, TellsTheQualityAndGivesNoRateFromPoorWindows)
+{
+    const std::vector<int>& ecg = BundledEcg().samples;
+    const std::vector<int> drowned = MuscleNoise(-6);
+    std::vector<int> mixed = ecg;
+    const std::size_t third = ecg.size() / 3;
+    std::copy(drowned.begin() + static_cast<std::ptrdiff_t>(third),
+              drowned.begin() + static_cast<std::ptrdiff_t>(2 * third), mixed.begin() + static_cast<std::ptrdiff_t>(third));
+    const std::string mixedFile = TemporaryFile(PcmFileBytes(mixed));
+    const std::string drownedFile = TemporaryFile(PcmFileBytes(drowned));
+    const std::string csv = TemporaryFile({}), png = TemporaryFile({});
+
+    const ToolResult all = RunTool(PENNANT_ANALYZE_PATH, {drownedFile});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("signal quality: good in 0 of 90 windows of 10 s"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("\nheart rate: not measurable: signal quality poor in all 90 windows\n"),
+              std::string::npos)
+        << all.out;
+    EXPECT_EQ(all.out.find("heart-rate variability"), std::string::npos) << all.out;
+
+    const ToolResult part = RunTool(PENNANT_ANALYZE_PATH, {"--beats", csv, "--png", png, mixedFile});
+    EXPECT_EQ(part.status, 0) << part.err;
+    EXPECT_NE(part.out.find("signal quality: good in 60 of 90 windows of 10 s"), std::string::npos) << part.out;
+    const double truth = HeartRateOf({BundledEcg().reference}, kRate).mean;
+    const std::size_t at = part.out.find("heart rate: ");
+    ASSERT_NE(at, std::string::npos) << part.out;
+    EXPECT_NEAR(std::stod(part.out.substr(at + 12)), truth, 2.0) << part.out;
+
+    // Each beat's quality is its window's: poor in the middle third only.
+    std::ifstream beats(csv);
+    std::string line;
+    std::getline(beats, line);
+    std::size_t poor = 0, misplaced = 0;
+    while (std::getline(beats, line)) {
+        const std::size_t index = std::stoul(line);
+        const bool inMiddle = index >= third && index < 2 * third;
+        const bool isPoor = std::stod(line.substr(line.rfind(',') + 1)) < kGoodAgreement;
+        poor += isPoor ? 1 : 0;
+        misplaced += isPoor != inMiddle ? 1 : 0;
+    }
+    EXPECT_GT(poor, 0u);
+    EXPECT_EQ(misplaced, 0u);
+
+    // The shade lies behind the middle third, not the rest.
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int width = cairo_image_surface_get_width(picture);
+    auto pixel = [&](double share) {
+        // A row just under the beat marks, where the trace rarely is.
+        const int x = static_cast<int>(80 + share * (width - 100));
+        return *reinterpret_cast<const std::uint32_t*>(data + 40 * stride + 4 * x) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(0.5), 0xFFE6C7u);
+    EXPECT_EQ(pixel(0.1), 0xFFFFFFu);
+    EXPECT_EQ(pixel(0.9), 0xFFFFFFu);
+    cairo_surface_destroy(picture);
+    for (const std::string& file : {mixedFile, drownedFile, csv, png})
+        std::remove(file.c_str());
+}
+
+} // namespace
