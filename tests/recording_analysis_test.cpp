@@ -386,6 +386,15 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
         {{"--follow", "--from", "1", good}, "--from and --to do not go with --follow"},
         {{"--follow", "/dev/zero"}, "/dev/zero: not a recording: neither a regular file nor a named pipe"},
         {{"--follow", "--window", "0", good}, "--window takes a number from 1 to 3600, not \"0\""},
+        {{"--edf", "/nonexistent/r.edf", good},
+         "cannot write /nonexistent/r.edf as EDF+: No such file or directory"},
+        {{"--edf", "/tmp", good}, "cannot write /tmp as EDF+"},
+        {{"--start", "yesterday", good}, "--start takes a local time from 1985 to 2084 as YYYY-MM-DDTHH:MM:SS, not \"yesterday\""},
+        {{"--start", "2026-02-30T10:00:00", good}, "--start takes a local time"},
+        {{"--start", "2026-12-16T10:00:00Z", good}, "--start takes a local time"},
+        {{"--start", "1970-01-01T00:00:00", good}, "--start takes a local time from 1985"},
+        {{"--rate", "479.5", "--edf", "/tmp/never.edf", good}, "--edf takes a whole number of samples a second"},
+        {{"--follow", "--edf", "/tmp/never.edf", good}, "--edf does not go with --follow"},
     };
     for (const Case& c : cases) {
         const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, c.args);
@@ -401,6 +410,9 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
     EXPECT_NE(single.out.find("samples: 1\n"), std::string::npos) << single.out;
     EXPECT_NE(single.out.find("peak-to-peak: 0 counts"), std::string::npos) << single.out;
     EXPECT_NE(single.out.find("dominant frequency: none\nbeats: 0\n"), std::string::npos)
+        << single.out;
+    EXPECT_NE(single.out.find("heart rate: not measurable: signal quality poor in all 1 windows\n"),
+              std::string::npos)
         << single.out;
     std::remove(one.c_str());
     for (const std::string& file : {odd, notSamples, empty, good})

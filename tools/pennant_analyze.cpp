@@ -1,6 +1,7 @@
 // pennant-analyze: what one recording holds, as name: value lines; with
 // --beats, the detected heartbeats as CSV.
 #include "BoardLink.h"
+#include "EdfWriter.h"
 #include "HeartRateVariability.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
@@ -8,6 +9,7 @@
 #include "RecordingPicture.h"
 #include "SignalQuality.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ namespace {
 
 void Usage(FILE* out)
 {
-    std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG [--from S] "
-               "[--to S] [--size WxH]] FILE\n"
+    std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG] [--size WxH]\n"
+               "         [--edf EDF [--start TIME]] [--from S] [--to S] FILE\n"
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
@@ -42,8 +45,13 @@ void Usage(FILE* out)
                "                of two detectors in the beat's 10 s window, 0 to 1)\n"
                "  --png PNG     draw the recording, its beats marked and windows of poor signal\n"
                "                shaded, for a report\n"
-               "  --from S      the picture starts at S seconds (default the start)\n"
-               "  --to S        and ends at S seconds (default the end)\n"
+               "  --edf EDF     write the recording as EDF+ (volts, its beats and poor windows\n"
+               "                as annotations), for EDFbrowser, MNE or biosig\n"
+               "  --start TIME  the EDF+ file's start, local time as YYYY-MM-DDTHH:MM:SS\n"
+               "                (default the recording's last change less its duration)\n"
+               "  --from S      the picture and the EDF+ file start at S seconds (default\n"
+               "                the start)\n"
+               "  --to S        and end at S seconds (default the end)\n"
                "  --size WxH    the picture's size in pixels (default 1600x500)\n"
                "  --follow      follow a recording while the program writes it, or a named\n"
                "                pipe it records into: every 2 s a line with the time, the\n"
@@ -83,11 +91,35 @@ bool Size(const char* text, int* width, int* height)
     return true;
 }
 
+bool StartTime(const char* text, double* start)
+{
+    std::tm local = {};
+    char end = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &local.tm_year, &local.tm_mon, &local.tm_mday,
+                    &local.tm_hour, &local.tm_min, &local.tm_sec, &end) == 6) {
+        local.tm_year -= 1900;
+        local.tm_mon -= 1;
+        local.tm_isdst = -1;
+        std::tm asGiven = local;
+        const std::time_t time = std::mktime(&local);
+        // mktime moves a day or hour that does not exist into range.
+        if (time != -1 && local.tm_mday == asGiven.tm_mday && local.tm_mon == asGiven.tm_mon &&
+            local.tm_year >= 85 && local.tm_year <= 184) {
+            *start = static_cast<double>(time);
+            return true;
+        }
+    }
+    return Fail(std::string("--start takes a local time from 1985 to 2084 as YYYY-MM-DDTHH:MM:SS, "
+                            "not \"") + text + "\"");
+}
+
 struct Options {
     double rate = kBoardSampleRate;
     double vref = kDefaultAdcReference;
     std::string beats;
     std::string png;
+    std::string edf;
+    double start = -1; // seconds since 1970; -1: from the file
     double from = -1, to = -1; // seconds; -1: the recording's own ends
     int width = 1600, height = 500;
     bool follow = false;
@@ -101,7 +133,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
         const std::string arg = argv[i];
         const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--beats" ||
                                 arg == "--png" || arg == "--from" || arg == "--to" ||
-                                arg == "--size" || arg == "--window";
+                                arg == "--size" || arg == "--window" || arg == "--edf" ||
+                                arg == "--start";
         if (takesValue && i + 1 >= argc)
             return Fail(arg + " takes a value");
         if (arg == "--rate") {
@@ -114,6 +147,11 @@ bool ParseOptions(int argc, char** argv, Options* options)
             options->beats = argv[++i];
         } else if (arg == "--png") {
             options->png = argv[++i];
+        } else if (arg == "--edf") {
+            options->edf = argv[++i];
+        } else if (arg == "--start") {
+            if (!StartTime(argv[++i], &options->start))
+                return false;
         } else if (arg == "--from") {
             if (!Seconds("--from", argv[++i], &options->from))
                 return false;
@@ -139,6 +177,10 @@ bool ParseOptions(int argc, char** argv, Options* options)
         Usage(stderr);
         return false;
     }
+    if (!options->edf.empty() && std::fabs(options->rate - std::round(options->rate)) > 1e-9)
+        return Fail("--edf takes a whole number of samples a second as --rate");
+    if (options->follow && !options->edf.empty())
+        return Fail("--edf does not go with --follow: write it from the finished recording");
     if (options->follow && (options->from >= 0 || options->to >= 0))
         return Fail("--from and --to do not go with --follow: its picture is the last --window "
                     "seconds");
@@ -201,6 +243,72 @@ private:
     double m_rate;
     FILE* m_out = nullptr;
     std::size_t m_written = 0;
+};
+
+// The EDF+ copy of the stretch when --edf asks for one, its samples written
+// as they come and its annotations at the end; without it every call does
+// nothing.
+class EdfCopy {
+public:
+    EdfCopy(const std::string& path, const PictureSettings& stretch) : m_path(path), m_stretch(stretch) {}
+
+    bool Open(const Options& options, std::size_t samples)
+    {
+        if (m_path.empty())
+            return true;
+        EdfSettings settings;
+        settings.rate = static_cast<int>(std::lround(options.rate));
+        settings.vref = options.vref;
+        settings.start = options.start;
+        if (settings.start < 0) {
+            // The file last changed when its last sample came.
+            struct stat status = {};
+            if (stat(options.file.c_str(), &status) != 0)
+                return Fail("cannot read the time of " + options.file + ": " + std::strerror(errno));
+            settings.start = status.st_mtim.tv_sec + status.st_mtim.tv_nsec / 1e9 - samples / options.rate;
+        }
+        settings.start += m_stretch.from / options.rate;
+        std::string why;
+        return m_writer.Open(m_path, settings, &why) || Fail(why);
+    }
+
+    // The block's samples within the stretch; `first` is the block's first
+    // sample's index in the recording.
+    bool Add(std::size_t first, const std::vector<int>& block)
+    {
+        if (m_path.empty())
+            return true;
+        const std::size_t from = std::max(first, m_stretch.from);
+        const std::size_t to = std::min(first + block.size(), m_stretch.to);
+        std::string why;
+        return from >= to || m_writer.Add(block.data() + (from - first), to - from, &why) || Fail(why);
+    }
+
+    bool Finish(const SignalQuality& quality)
+    {
+        if (m_path.empty())
+            return true;
+        std::string why;
+        auto seconds = [&](std::size_t sample) {
+            return static_cast<double>(sample - m_stretch.from) / m_stretch.rate;
+        };
+        for (std::size_t beat : quality.Beats())
+            if (beat >= m_stretch.from && beat < m_stretch.to && !m_writer.Annotate(seconds(beat), -1, "beat", &why))
+                return Fail(why);
+        for (const QualityWindow& window : quality.Windows()) {
+            const std::size_t from = std::max(window.from, m_stretch.from);
+            const std::size_t to = std::min(window.to, m_stretch.to);
+            if (!window.Good() && from < to &&
+                !m_writer.Annotate(seconds(from), seconds(to) - seconds(from), "poor signal", &why))
+                return Fail(why);
+        }
+        return m_writer.Close(&why) || Fail(why);
+    }
+
+private:
+    std::string m_path;
+    PictureSettings m_stretch;
+    EdfWriter m_writer;
 };
 
 // A progress line on standard error, for work that takes more than a
@@ -481,12 +589,14 @@ int main(int argc, char** argv)
     std::string why;
     if (!reader.Open(options.file, &why))
         return Fail(why), 2;
-    // The stretch matters only to a picture.
+    // The stretch matters only to a picture and an EDF+ copy.
     PictureSettings picture;
-    const bool stretchAsked = !options.png.empty() || options.from >= 0 || options.to >= 0;
+    const bool stretchAsked =
+        !options.png.empty() || !options.edf.empty() || options.from >= 0 || options.to >= 0;
     if (stretchAsked && !PictureOf(options, reader.Samples(), &picture))
         return 2;
-    if (!csv.Open())
+    EdfCopy edf(options.edf, picture);
+    if (!csv.Open() || !edf.Open(options, reader.Samples()))
         return 1;
 
     RecordingFigures figures(options.rate);
@@ -502,12 +612,14 @@ int main(int argc, char** argv)
             if (!options.png.empty())
                 trace.Add(done, block.data(), block.size());
             csv.Write(figures.quality);
+            if (!edf.Add(done, block))
+                return 1;
             done += block.size();
             progress.Update(done);
         } while (!block.empty());
     }
     figures.Print(options);
-    if (!csv.Finish(figures.quality))
+    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
         return 1;
     if (!options.png.empty() && !DrawRecording(trace, figures.quality, picture, options.png, &why))
         return Fail(why), 1;

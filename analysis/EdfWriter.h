@@ -1,0 +1,47 @@
+// A recording written as EDF+ through EDFlib, for the field's tools
+// (EDFbrowser, MNE, biosig): one signal of ADC counts whose physical range
+// is 0 V to the reference, whole-second data records, the anonymous patient
+// of the EDF+ convention, and annotations (the beats, the poor windows).
+#ifndef ANALYSIS_EDFWRITER_H
+#define ANALYSIS_EDFWRITER_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct EdfSettings {
+    int rate = 480;     // samples a second: a data record's samples
+    double vref = 3.3;  // volts at full scale
+    double start = 0; // the first sample's time, in seconds since 1970 UTC
+};
+
+class EdfWriter {
+public:
+    EdfWriter() = default;
+    ~EdfWriter();
+    EdfWriter(const EdfWriter&) = delete;
+    EdfWriter& operator=(const EdfWriter&) = delete;
+
+    // Each call false, with the reason, when the file cannot be written.
+    bool Open(const std::string& path, const EdfSettings& settings, std::string* error);
+    bool Add(const int* samples, std::size_t count, std::string* error);
+    // seconds from the first sample; a negative duration: none.
+    bool Annotate(double seconds, double duration, const char* text, std::string* error);
+    // A last, partial second is filled with its last sample, and its end
+    // marked "recording ends", so that the samples read back are the
+    // recording's and the reader knows where it stopped.
+    bool Close(std::string* error);
+
+private:
+    bool Failed(std::string* error, const std::string& what);
+    bool WriteRecord(std::string* error);
+
+    int m_handle = -1;
+    std::string m_path;
+    EdfSettings m_settings;
+    std::vector<short> m_record;
+    std::size_t m_samples = 0;
+    std::size_t m_annotations = 0;
+};
+
+#endif // ANALYSIS_EDFWRITER_H
