@@ -9,10 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 PictureLayout LayoutOf(const PictureSettings& settings)
 {
-    return {80, 20, settings.width - 20, settings.height - 50};
+    return {80, 44, settings.width - 20, settings.height - 50};
 }
 
 int ColumnOf(const PictureSettings& settings, std::size_t sample)
@@ -64,7 +65,59 @@ void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, dou
     }
 }
 
+// ECG paper's time lines, pink as on paper, under the axis's own grid.
+void DrawPaperGrid(cairo_t* cr, const PictureLayout& area, double tMin, double tMax,
+                   const std::function<double(double)>& pixel)
+{
+    constexpr double kMinor = 0.04;
+    for (long long k = static_cast<long long>(std::ceil(tMin / kMinor - 1e-9)); k * kMinor <= tMax + 1e-9; ++k) {
+        const bool major = k % 5 == 0;
+        if (major)
+            cairo_set_source_rgb(cr, 0.96, 0.62, 0.62);
+        else
+            cairo_set_source_rgb(cr, 1.0, 0.85, 0.85);
+        const double line = std::round(pixel(k * kMinor)) + 0.5;
+        cairo_move_to(cr, line, area.top);
+        cairo_line_to(cr, line, area.bottom);
+        cairo_stroke(cr);
+    }
+}
+
 } // namespace
+
+std::string CaptionOf(const PictureSettings& settings, const SignalQuality& quality)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%s, %.1f to %.1f s", settings.name.c_str(), settings.from / settings.rate,
+                  settings.to / settings.rate);
+    std::string caption = text;
+    std::size_t windows = 0, good = 0;
+    for (const QualityWindow& window : quality.Windows()) {
+        if (window.to > settings.from && window.from < settings.to) {
+            ++windows;
+            good += window.Good() ? 1 : 0;
+        }
+    }
+    if (windows == 0)
+        return caption;
+    BeatRuns runs;
+    for (const std::vector<std::size_t>& run : quality.GoodRuns()) {
+        runs.emplace_back();
+        for (std::size_t beat : run)
+            if (beat >= settings.from && beat < settings.to)
+                runs.back().push_back(beat);
+    }
+    const double bpm = HeartRateOf(runs, settings.rate).mean;
+    if (good == 0)
+        std::snprintf(text, sizeof text, ": heart rate not measurable, signal quality poor in all %zu windows",
+                      windows);
+    else if (bpm > 0)
+        std::snprintf(text, sizeof text, ": heart rate %.1f bpm, signal quality good in %zu of %zu windows", bpm,
+                      good, windows);
+    else
+        std::snprintf(text, sizeof text, ": signal quality good in %zu of %zu windows", good, windows);
+    return caption + text;
+}
 
 PictureTrace::PictureTrace(const PictureSettings& settings)
     : m_from(settings.from), m_to(settings.to), m_low(kAdcFullScale), m_high(0)
@@ -136,10 +189,14 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
         cairo_fill(cr);
     }
 
+    if (tMax - tMin <= kPaperGridMostSeconds + 1e-9)
+        DrawPaperGrid(cr, area, tMin, tMax, x);
     // The grid and the labels of both axes, on round steps.
     DrawAxis(cr, area, Axis::Time, tMin, tMax, mpTickStep(tMax - tMin, area.right - area.left, 90), x);
     DrawAxis(cr, area, Axis::Volts, vMin, vMax, mpTickStep(vMax - vMin, area.bottom - area.top, 40), y);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, area.left, area.CaptionRow());
+    cairo_show_text(cr, CaptionOf(settings, quality).c_str());
     cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, settings.height - 12);
     cairo_show_text(cr, "time (s)");
     cairo_save(cr);

@@ -1,11 +1,13 @@
-// A recording drawn for a lab report: time in seconds and volts on labelled
-// axes over a light grid, the detected beats marked along the top, the
-// windows whose signal is too poor to count shaded. Drawn
+// A recording drawn for a lab report under a caption: time in seconds and
+// volts on labelled axes over a light grid (a short stretch over ECG
+// paper's), the detected beats marked along the top, the windows whose
+// signal is too poor to count shaded. Drawn
 // with cairo into a PNG file, so no display is needed.
 #ifndef ANALYSIS_RECORDINGPICTURE_H
 #define ANALYSIS_RECORDINGPICTURE_H
 
 #include "BoardLink.h"
+#include "RecordingAnalysis.h"
 #include "SignalQuality.h"
 
 #include <cstddef>
@@ -18,11 +20,23 @@ struct PictureSettings {
     double vref = kDefaultAdcReference; // volts at full scale
     std::size_t from = 0;    // the first sample drawn
     std::size_t to = 0;      // one past the last sample drawn
+    std::string name;        // the recording's, for the caption
 };
+
+// The caption over the picture: the recording, the stretch, and the heart
+// rate and signal quality of the windows the stretch touches, e.g.
+// "rec.pcm, 60.0 to 70.0 s: heart rate 76.0 bpm, signal quality good in
+// 2 of 2 windows".
+std::string CaptionOf(const PictureSettings& settings, const SignalQuality& quality);
+
+// Stretches up to this long are drawn on the time grid of ECG paper:
+// 0.04 s minor and 0.2 s major lines, as at 25 mm a second.
+constexpr double kPaperGridMostSeconds = 20.0;
 
 // Where the picture puts things, for the settings given.
 struct PictureLayout {
     int left, top, right, bottom; // the plot area, in pixels
+    int CaptionRow() const { return top - 16; } // the caption's baseline
     // A row through the beats' marks, which stand 10 pixels tall along the
     // plot's top.
     int MarkRow() const { return top + 5; }

@@ -9,6 +9,7 @@
 #include "PtyPair.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
+#include "SignalQuality.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -462,6 +463,88 @@ TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
     }
     cairo_surface_destroy(picture);
     std::remove(png.c_str());
+}
+
+// A stretch of 20 s or less lies on ECG paper's time grid, under a caption.
+TEST(AnalyzeCommand, AShortStretchIsDrawnOnEcgPaperUnderItsCaption)
+{
+    struct Case {
+        double from, to;
+        bool paper;
+    };
+    for (const Case c : {Case{60, 70, true}, Case{60, 80, true}, Case{60, 90, false}}) {
+        const std::string png = TemporaryFile({});
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--png", png, "--from", std::to_string(c.from),
+                                                              "--to", std::to_string(c.to), "--size", "1200x400", kEcg});
+        ASSERT_EQ(run.status, 0) << run.err;
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        const unsigned char* pixels = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        PictureSettings settings;
+        settings.width = 1200;
+        settings.height = 400;
+        const PictureLayout area = LayoutOf(settings);
+        auto colour = [&](int row, int column) {
+            return *reinterpret_cast<const std::uint32_t*>(pixels + row * stride + 4 * column) & 0xFFFFFF;
+        };
+        // Between the beat marks and the trace's highest point.
+        const int row = area.MarkRow() + 8;
+        auto column = [&](double t) {
+            return static_cast<int>(std::round(area.left + (t - c.from) / (c.to - c.from) * (area.right - area.left)));
+        };
+        const std::uint32_t major = 0xF59E9E, minor = 0xFFD9D9, white = 0xFFFFFF;
+        EXPECT_EQ(colour(row, column(c.from + 0.2)), c.paper ? major : white) << c.to - c.from << " s";
+        EXPECT_EQ(colour(row, column(c.from + 0.08)), c.paper ? minor : white) << c.to - c.from << " s";
+        EXPECT_EQ(colour(row, column(c.from + 0.3)), white) << "between the lines";
+        // The caption's ink, over the plot and clear of it.
+        int ink = 0;
+        for (int y = area.top - 30; y < area.top - 2; ++y)
+            for (int x = area.left; x < area.left + 400; ++x)
+                ink += (colour(y, x) & 0x808080) == 0 ? 1 : 0;
+        EXPECT_GT(ink, 300) << "a line of text";
+        cairo_surface_destroy(picture);
+        std::remove(png.c_str());
+    }
+}
+
+TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
+{
+    std::vector<int> ecg;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(kEcg, &ecg, &why)) << why;
+    SignalQuality heart(kRate);
+    heart.Add(ecg.data(), ecg.size());
+    heart.Finish();
+    const std::vector<int> flat(48000, 512);
+    SignalQuality none(kRate);
+    none.Add(flat.data(), flat.size());
+    none.Finish();
+    const SignalQuality nothing(kRate);
+    struct Case {
+        const SignalQuality& quality;
+        std::size_t from, to;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.1 bpm, signal quality good in 90 of 90 windows"},
+        {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.6 bpm, signal quality good in 1 of 1 windows"},
+        {heart, 65 * 480, 85 * 480, "r.pcm, 65.0 to 85.0 s: heart rate "},
+        {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, signal quality poor in all 10 windows"},
+        {nothing, 0, 480, "r.pcm, 0.0 to 1.0 s"},
+    };
+    for (const Case& c : cases) {
+        PictureSettings settings;
+        settings.name = "r.pcm";
+        settings.from = c.from;
+        settings.to = c.to;
+        const std::string caption = CaptionOf(settings, c.quality);
+        EXPECT_EQ(caption.substr(0, c.caption.size()), c.caption);
+        if (c.caption.back() == ' ')
+            EXPECT_NE(caption.find("good in 3 of 3 windows"), std::string::npos) << "a stretch touching three windows";
+        else
+            EXPECT_EQ(caption, c.caption);
+    }
 }
 
 } // namespace

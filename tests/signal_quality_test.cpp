@@ -11,6 +11,7 @@
 #include "BoardLink.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
+#include "RecordingPicture.h"
 #include "PcmSample.h"
 #include "SignalQuality.h"
 #include "TestFiles.h"
@@ -327,10 +328,11 @@ TEST(AnalyzeCommand, TellsTheQualityAndGivesNoRateFromPoorWindows)
     const unsigned char* data = cairo_image_surface_get_data(picture);
     const int stride = cairo_image_surface_get_stride(picture);
     const int width = cairo_image_surface_get_width(picture);
+    PictureSettings settings;
+    const int row = LayoutOf(settings).MarkRow() + 10; // under the beat marks, where the trace rarely is
     auto pixel = [&](double share) {
-        // A row just under the beat marks, where the trace rarely is.
         const int x = static_cast<int>(80 + share * (width - 100));
-        return *reinterpret_cast<const std::uint32_t*>(data + 40 * stride + 4 * x) & 0xFFFFFF;
+        return *reinterpret_cast<const std::uint32_t*>(data + row * stride + 4 * x) & 0xFFFFFF;
     };
     EXPECT_EQ(pixel(0.5), 0xFFE6C7u);
     EXPECT_EQ(pixel(0.1), 0xFFFFFFu);

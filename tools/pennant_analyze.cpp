@@ -357,6 +357,12 @@ private:
     bool m_long;
 };
 
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The stretch of the recording that the picture draws, checked before any
 // figure is printed.
 bool PictureOf(const Options& options, std::size_t samples, PictureSettings* picture)
@@ -365,6 +371,7 @@ bool PictureOf(const Options& options, std::size_t samples, PictureSettings* pic
     picture->height = options.height;
     picture->rate = options.rate;
     picture->vref = options.vref;
+    picture->name = BaseName(options.file);
     const double duration = samples / options.rate;
     const double from = options.from < 0 ? 0.0 : options.from;
     const double to = options.to < 0 ? duration : options.to;
@@ -517,6 +524,7 @@ bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const
     picture.height = options.height;
     picture.rate = options.rate;
     picture.vref = options.vref;
+    picture.name = BaseName(options.file);
     picture.from = recent.Since(static_cast<std::size_t>(options.window * options.rate));
     picture.to = recent.Count();
     if (picture.to < picture.from + 2)
