@@ -32,7 +32,7 @@ LengthTransformDetector::LengthTransformDetector(double rate)
       m_learn(Samples(kLearnSeconds, rate)), m_second(Samples(1.0, rate)),
       m_quiet(Samples(kQuietSeconds, rate)),
       m_low(Biquad::Pass::Low, 16.0, rate), m_low2(Biquad::Pass::Low, 16.0, rate), m_filtered(m_learn + 2 * m_window + 2),
-      m_length(m_filtered.Capacity())
+      m_step(m_filtered.Capacity()), m_length(m_filtered.Capacity())
 {
 }
 
@@ -69,13 +69,11 @@ void LengthTransformDetector::Filter(int sample)
     if (i == 0)
         m_first = sample;
     m_filtered[i] = m_low2(m_low(sample - m_first));
-    auto step = [this](std::size_t j) {
-        const double dy = j == 0 ? 0.0 : m_filtered[j] - m_filtered[j - 1];
-        return std::sqrt(kFlatStep * kFlatStep + dy * dy) - kFlatStep;
-    };
-    m_sum += step(i);
+    const double dy = i == 0 ? 0.0 : m_filtered[i] - m_filtered[i - 1];
+    m_step[i] = std::sqrt(kFlatStep * kFlatStep + dy * dy) - kFlatStep;
+    m_sum += m_step[i];
     if (i >= m_window)
-        m_sum -= step(i - m_window);
+        m_sum -= m_step[i - m_window];
     m_length[i] = std::max(0.0, m_sum);
 }
 

@@ -36,7 +36,7 @@ private:
 
     std::size_t m_window, m_eyeClosing, m_learn, m_second, m_quiet;
     Biquad m_low, m_low2;
-    SignalHistory m_filtered, m_length;
+    SignalHistory m_filtered, m_step, m_length;
     std::size_t m_count = 0;
     double m_first = 0.0; // the first sample, taken off all
     double m_sum = 0.0;   // the window's length

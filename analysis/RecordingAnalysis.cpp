@@ -28,9 +28,11 @@ Levels LevelsOf(const std::vector<int>& samples)
 
 SpectrumAccumulator::SpectrumAccumulator(double rate, std::size_t segment)
     : m_rate(rate), m_segment(segment), m_in(fftw_alloc_real(segment)),
-      m_out(fftw_alloc_complex(segment / 2 + 1)), m_power(segment / 2 + 1, 0.0)
+      m_out(fftw_alloc_complex(segment / 2 + 1)), m_power(segment / 2 + 1, 0.0), m_hann(segment)
 {
     m_buffer.reserve(segment);
+    for (std::size_t i = 0; i < segment; ++i)
+        m_hann[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(segment));
     m_plan = fftw_plan_dft_r2c_1d(static_cast<int>(segment), m_in, m_out, FFTW_ESTIMATE);
 }
 
@@ -58,11 +60,8 @@ void SpectrumAccumulator::AddSegment()
 {
     const double mean = std::accumulate(m_buffer.begin(), m_buffer.end(), 0.0) /
                         static_cast<double>(m_segment);
-    for (std::size_t i = 0; i < m_segment; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) /
-                                                 static_cast<double>(m_segment));
-        m_in[i] = (m_buffer[i] - mean) * hann;
-    }
+    for (std::size_t i = 0; i < m_segment; ++i)
+        m_in[i] = (m_buffer[i] - mean) * m_hann[i];
     fftw_execute(m_plan);
     for (std::size_t k = 0; k < m_power.size(); ++k)
         m_power[k] += m_out[k][0] * m_out[k][0] + m_out[k][1] * m_out[k][1];

@@ -60,6 +60,7 @@ private:
     fftw_complex* m_out;
     fftw_plan m_plan;
     std::vector<double> m_power;
+    std::vector<double> m_hann; // the window, worked out once
     std::size_t m_segments = 0;
 };
 
