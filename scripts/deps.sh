@@ -7,7 +7,7 @@ PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool py
   g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick biosig-tools"
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"
 PENNANT_FUZZ_PACKAGES="clang libclang-rt-14-dev xvfb xauth"
-PENNANT_PACKAGE_PACKAGES="dpkg-dev zip"
+PENNANT_PACKAGE_PACKAGES="dpkg-dev zip nsis"
 PENNANT_PACKAGE_TEST_PACKAGES="lintian unzip xvfb xauth xdotool"
 PENNANT_WINDOWS_PACKAGES="g++-mingw-w64-x86-64 dpkg-dev googletest"
 PENNANT_WINDOWS_TEST_PACKAGES="wine wine64 xvfb xauth xdotool socat python3"

@@ -57,4 +57,6 @@ done
 in_zip="$(unzip -p "$zip" '*/wxpennant.exe' | sha256sum)"
 [ "$in_zip" = "$(sha256sum <"$tested_exe")" ] ||
     { echo "the archive's wxpennant.exe is not the one that was tested"; exit 1; }
-echo "ok: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $(basename "$zip") ($(du -k "$zip" | cut -f1) KiB)"
+setup="$(ls "$dist"/wxpennant-*-windows-x86_64-setup.exe)"
+echo "ok: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $(basename "$zip") ($(du -k "$zip" | cut -f1) KiB)," \
+    "$(basename "$setup") ($(du -k "$setup" | cut -f1) KiB)"
