@@ -51,8 +51,10 @@ bool EdfWriter::Open(const std::string& path, const EdfSettings& settings, std::
     // EDF keeps the local clock's time, to 100 ns.
     const double whole = std::floor(settings.start);
     const auto seconds = static_cast<std::time_t>(whole);
-    std::tm local = {};
-    localtime_r(&seconds, &local);
+    // The tool is one thread: localtime's own storage is safe to use.
+    const std::tm* local = std::localtime(&seconds);
+    if (local == nullptr)
+        return Failed(error, "its start lies outside the clock's range");
     const bool set =
         edf_set_samplefrequency(m_handle, 0, settings.rate) == 0 &&
         edf_set_digital_minimum(m_handle, 0, 0) == 0 &&
@@ -62,8 +64,8 @@ bool EdfWriter::Open(const std::string& path, const EdfSettings& settings, std::
         edf_set_physical_dimension(m_handle, 0, "V") == 0 && edf_set_label(m_handle, 0, "ADC") == 0 &&
         edf_set_equipment(m_handle, "wxPennant, Launchpad 10-bit ADC") == 0 &&
         edf_set_number_of_annotation_signals(m_handle, kAnnotationSignals) == 0 &&
-        edf_set_startdatetime(m_handle, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                              local.tm_hour, local.tm_min, local.tm_sec) == 0 &&
+        edf_set_startdatetime(m_handle, local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
+                              local->tm_hour, local->tm_min, local->tm_sec) == 0 &&
         edf_set_subsecond_starttime(m_handle, static_cast<int>(std::lround((settings.start - whole) * 1e7)) % 10000000) == 0;
     if (!set)
         return Failed(error, "the start (EDF+ takes 1985 to 2084) or the signal's settings were refused");

@@ -16,3 +16,9 @@ if(wxWidgets_CONFIG_EXECUTABLE)
   get_filename_component(_pennant_wx_prefix "${_pennant_wx_prefix}" DIRECTORY)
   list(APPEND CMAKE_FIND_ROOT_PATH "${_pennant_wx_prefix}")
 endif()
+# The analysis libraries cross-built outside the system root
+# (scripts/build-analysis-windows): pkg-config reads theirs and the
+# toolchain's own, never the build machine's.
+if(PENNANT_WINDOWS_LIBS)
+  set(ENV{PKG_CONFIG_LIBDIR} "${PENNANT_WINDOWS_LIBS}/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig")
+endif()

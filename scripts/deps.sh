@@ -25,3 +25,23 @@ pennant_install() {
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
+
+# Downloads Debian source packages (name=version, or a name for the newest)
+# into the folder, with a source entry for the same archives the machine
+# already uses (every entry of its .sources files again with "Types:
+# deb-src"), added for the moment it takes. What the archive does not have
+# is left out with a warning; the caller checks for what it needs.
+pennant_fetch_sources() {
+    local folder="$1" sudo=() src_list=/etc/apt/sources.list.d/wxpennant-deb-src.sources
+    shift
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/*.sources |
+        "${sudo[@]}" tee "$src_list" >/dev/null
+    "${sudo[@]}" apt-get update -qq || { "${sudo[@]}" rm -f "$src_list"; return 1; }
+    for package in "$@"; do
+        (cd "$folder" && apt-get source --download-only "$package" >/dev/null 2>&1) ||
+            echo "warning: the archive does not have all of the source of $package" >&2
+    done
+    "${sudo[@]}" rm -f "$src_list"
+    "${sudo[@]}" apt-get update -qq || true
+}

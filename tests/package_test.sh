@@ -50,13 +50,17 @@ dpkg-query -W -f='${Status}' wxpennant 2>/dev/null | grep -q "ok installed" &&
 echo "== Windows archive"
 zip="$(ls "$dist"/wxpennant-*-windows-x86_64.zip)"
 listing="$(unzip -Z1 "$zip")"
-for entry in wxpennant.exe README.txt LICENSE.txt licences/wxWidgets.txt \
-    licences/mingw-w64-runtime.txt licences/gcc-runtime.txt; do
+for entry in wxpennant.exe pennant-analyze.exe README.txt LICENSE.txt licences/README.txt \
+    licences/wxWidgets.txt licences/mingw-w64-runtime.txt licences/gcc-runtime.txt licences/fftw.txt \
+    licences/cairo.txt licences/pixman.txt licences/libpng.txt licences/zlib.txt; do
     grep -q "/$entry\$" <<<"$listing" || { echo "$zip holds no $entry"; exit 1; }
 done
-in_zip="$(unzip -p "$zip" '*/wxpennant.exe' | sha256sum)"
-[ "$in_zip" = "$(sha256sum <"$tested_exe")" ] ||
-    { echo "the archive's wxpennant.exe is not the one that was tested"; exit 1; }
+tested_analyze="$(dirname "$(dirname "$tested_exe")")/tools/pennant-analyze.exe"
+for program in "$tested_exe" "$tested_analyze"; do
+    in_zip="$(unzip -p "$zip" "*/$(basename "$program")" | sha256sum)"
+    [ "$in_zip" = "$(sha256sum <"$program")" ] ||
+        { echo "the archive's $(basename "$program") is not the one that was tested"; exit 1; }
+done
 setup="$(ls "$dist"/wxpennant-*-windows-x86_64-setup.exe)"
 echo "ok: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $(basename "$zip") ($(du -k "$zip" | cut -f1) KiB)," \
     "$(basename "$setup") ($(du -k "$setup" | cut -f1) KiB)"

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -357,52 +358,36 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
     const std::string notSamples = TemporaryFile({0x00, 0x80, 0x41, 0x80});
     const std::string empty = TemporaryFile({});
     const std::string good = TemporaryFile(PcmFileBytes({1, 2, 3}));
-    struct Case {
+    // The table Windows is held to as well (tests/windows/analyze_test.sh).
+    const std::map<std::string, std::string> files = {
+        {"{odd}", odd}, {"{notSamples}", notSamples}, {"{empty}", empty}, {"{good}", good}};
+    auto withFiles = [&](std::string text) {
+        for (const auto& [name, path] : files)
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+                text.replace(at, name.size(), path);
+        return text;
+    };
+    std::ifstream table(PENNANT_TEST_DATA "/analyze_bad_input.tsv");
+    std::string line;
+    std::size_t cases = 0;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string arguments, says;
+        ASSERT_TRUE(std::getline(fields, arguments, '\t') && std::getline(fields, says, '\t')) << line;
         std::vector<std::string> args;
-        std::string says;
-    };
-    const Case cases[] = {
-        {{"/nonexistent/rec.pcm"}, "/nonexistent/rec.pcm: cannot be read: No such file or directory"},
-        {{empty}, empty + ": holds no samples"},
-        {{odd}, odd + ": 3 bytes, not whole 2-byte samples"},
-        {{notSamples}, notSamples + ": the value -32703 at byte offset 2 is no sample"},
-        {{"/tmp"}, "/tmp: not a recording: a folder"},
-        {{"/dev/zero"}, "/dev/zero: not a recording: not a regular file"},
-        {{"--rate", "0", good}, "--rate takes a number from 1 to 1e+06, not \"0\""},
-        {{"--rate", "-480", good}, "--rate takes a number from 1 to 1e+06"},
-        {{"--rate", "1e-300", good}, "--rate takes a number from 1 to 1e+06, not \"1e-300\""},
-        {{"--vref", "three", good}, "--vref takes a number from 0.001 to 1000, not \"three\""},
-        {{"--vref", "nan", good}, "--vref takes a number from 0.001 to 1000"},
-        {{"--vref", "1e308", good}, "--vref takes a number from 0.001 to 1000"},
-        {{"--beats", "/nonexistent/beats.csv", good}, "cannot write /nonexistent/beats.csv"},
-        {{"--png", "/nonexistent/p.png", good},
-         "cannot write /nonexistent/p.png: No such file or directory"},
-        {{"--png", "/tmp", good}, "cannot write /tmp: Is a directory"},
-        {{"--from", "1", good}, "--from and --to must lie in the recording"},
-        {{"--to", "5", good}, "--from and --to must lie in the recording"},
-        {{"--from", "0.004", "--to", "0.002", good}, "--from and --to must lie in the recording"},
-        {{"--from", "-1", good}, "--from takes seconds from the start, not \"-1\""},
-        {{"--size", "1600", good}, "--size takes WxH"},
-        {{"--size", "10x10", good}, "--size takes WxH"},
-        {{"--follow", "--from", "1", good}, "--from and --to do not go with --follow"},
-        {{"--follow", "/dev/zero"}, "/dev/zero: not a recording: neither a regular file nor a named pipe"},
-        {{"--follow", "--window", "0", good}, "--window takes a number from 1 to 3600, not \"0\""},
-        {{"--edf", "/nonexistent/r.edf", good},
-         "cannot write /nonexistent/r.edf as EDF+: No such file or directory"},
-        {{"--edf", "/tmp", good}, "cannot write /tmp as EDF+"},
-        {{"--start", "yesterday", good}, "--start takes a local time from 1985 to 2084 as YYYY-MM-DDTHH:MM:SS, not \"yesterday\""},
-        {{"--start", "2026-02-30T10:00:00", good}, "--start takes a local time"},
-        {{"--start", "2026-12-16T10:00:00Z", good}, "--start takes a local time"},
-        {{"--start", "1970-01-01T00:00:00", good}, "--start takes a local time from 1985"},
-        {{"--rate", "479.5", "--edf", "/tmp/never.edf", good}, "--edf takes a whole number of samples a second"},
-        {{"--follow", "--edf", "/tmp/never.edf", good}, "--edf does not go with --follow"},
-    };
-    for (const Case& c : cases) {
-        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, c.args);
-        EXPECT_NE(run.status, 0) << c.says;
-        EXPECT_EQ(run.err.rfind("pennant-analyze: " + c.says, 0), 0u) << run.err;
+        std::istringstream words(arguments);
+        for (std::string word; words >> word;)
+            args.push_back(withFiles(word));
+        says = withFiles(says);
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, args);
+        EXPECT_NE(run.status, 0) << says;
+        EXPECT_EQ(run.err.rfind("pennant-analyze: " + says, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        ++cases;
     }
+    EXPECT_GT(cases, 0u) << "the table was read";
     EXPECT_EQ(RunTool(PENNANT_ANALYZE_PATH, {}).status, 2) << "no file: the usage";
     // One sample is a recording too: its levels, and nothing to find in it.
     const std::string one = TemporaryFile(PcmFileBytes({700}));

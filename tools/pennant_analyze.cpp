@@ -8,14 +8,11 @@
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
 #include "SignalQuality.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "ToolHost.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <signal.h>
 
 #include <cerrno>
 #include <cmath>
@@ -23,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -260,15 +258,14 @@ public:
         settings.rate = static_cast<int>(std::lround(options.rate));
         settings.vref = options.vref;
         settings.start = options.start;
+        std::string why;
         if (settings.start < 0) {
             // The file last changed when its last sample came.
-            struct stat status = {};
-            if (stat(options.file.c_str(), &status) != 0)
-                return Fail("cannot read the time of " + options.file + ": " + std::strerror(errno));
-            settings.start = status.st_mtim.tv_sec + status.st_mtim.tv_nsec / 1e9 - samples / options.rate;
+            if (!tool_host::LastChange(options.file, &settings.start, &why))
+                return Fail(why);
+            settings.start -= samples / options.rate;
         }
         settings.start += m_stretch.from / options.rate;
-        std::string why;
         return m_writer.Open(m_path, settings, &why) || Fail(why);
     }
 
@@ -318,7 +315,7 @@ private:
 class Progress {
 public:
     explicit Progress(std::size_t total)
-        : m_total(total), m_shown(isatty(STDERR_FILENO) != 0), m_start(Clock::now()),
+        : m_total(total), m_shown(tool_host::ErrorIsTerminal()), m_start(Clock::now()),
           m_last(m_start), m_long(total >= kLongRecording)
     {
     }
@@ -359,8 +356,7 @@ private:
 
 std::string BaseName(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::filesystem::path(path).filename().string();
 }
 
 // The stretch of the recording that the picture draws, checked before any
@@ -538,8 +534,8 @@ bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const
     std::string why;
     if (!DrawRecording(trace, quality, picture, temporary, &why))
         return Fail(why);
-    if (std::rename(temporary.c_str(), options.png.c_str()) != 0)
-        return Fail("cannot write " + options.png + ": " + std::strerror(errno));
+    if (!tool_host::Replace(temporary, options.png, &why))
+        return Fail(why);
     return true;
 }
 
@@ -547,10 +543,7 @@ bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const
 // its pipe, then the usual figures of all it held.
 int Follow(const Options& options, BeatsCsv& csv)
 {
-    struct sigaction stop = {};
-    stop.sa_handler = OnStop; // no SA_RESTART: a wait for the pipe's writer ends
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
+    tool_host::OnStop(OnStop);
     PcmFollower follower;
     std::string why;
     if (!follower.Open(options.file, &why) && !g_stop)

@@ -1,11 +1,7 @@
 #include "PcmFile.h"
 
 #include "PcmSample.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "RecordingFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,28 +28,36 @@ bool SamplesOfBytes(const std::string& path, const unsigned char* bytes, std::si
     return true;
 }
 
+std::string CannotRead(const std::string& path)
+{
+    return path + ": cannot be read: " + std::strerror(errno);
+}
+
 } // namespace
 
 PcmFileReader::~PcmFileReader()
 {
     if (m_fd >= 0)
-        close(m_fd);
+        recording_fs::Close(m_fd);
 }
 
 bool PcmFileReader::Open(const std::string& path, std::string* error)
 {
+    using recording_fs::Kind;
     m_path = path;
-    m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st;
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) {
-        *error = path + ": cannot be read: " + std::strerror(errno);
+    // Without waiting: a pipe is refused, not waited for.
+    m_fd = recording_fs::Open(path, false);
+    Kind kind = Kind::Other;
+    unsigned long long size = 0;
+    if (m_fd < 0 || !recording_fs::KindOf(m_fd, &kind, &size)) {
+        *error = CannotRead(path);
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        *error = path + ": not a recording: " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    if (kind != Kind::Regular) {
+        *error = path + ": not a recording: " + (kind == Kind::Folder ? "a folder" : "not a regular file");
         return false;
     }
-    const auto bytes = static_cast<std::size_t>(st.st_size);
+    const auto bytes = static_cast<std::size_t>(size);
     if (bytes == 0) {
         *error = path + ": holds no samples";
         return false;
@@ -76,11 +80,9 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
     m_bytes.resize(2 * wanted);
     std::size_t got = 0;
     while (got < m_bytes.size()) {
-        const ssize_t n = read(m_fd, m_bytes.data() + got, m_bytes.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long long n = recording_fs::Read(m_fd, m_bytes.data() + got, m_bytes.size() - got);
         if (n < 0) {
-            *error = m_path + ": cannot be read: " + std::strerror(errno);
+            *error = CannotRead(m_path);
             return false;
         }
         if (n == 0)
@@ -98,26 +100,25 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
 PcmFollower::~PcmFollower()
 {
     if (m_fd >= 0)
-        close(m_fd);
+        recording_fs::Close(m_fd);
 }
 
 bool PcmFollower::Open(const std::string& path, std::string* error)
 {
+    using recording_fs::Kind;
     m_path = path;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        *error = path + ": cannot be read: " + std::strerror(errno);
+    if (!recording_fs::KindOfPath(path, &m_kind)) {
+        *error = CannotRead(path);
         return false;
     }
-    m_pipe = S_ISFIFO(st.st_mode);
-    if (!m_pipe && !S_ISREG(st.st_mode)) {
+    if (m_kind != Kind::Regular && m_kind != Kind::Pipe) {
         *error = path + ": not a recording: " +
-                 (S_ISDIR(st.st_mode) ? "a folder" : "neither a regular file nor a named pipe");
+                 (m_kind == Kind::Folder ? "a folder" : "neither a regular file nor a named pipe");
         return false;
     }
-    m_fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    m_fd = recording_fs::Open(path, true);
     if (m_fd < 0) {
-        *error = path + ": cannot be read: " + std::strerror(errno);
+        *error = CannotRead(path);
         return false;
     }
     return true;
@@ -125,26 +126,24 @@ bool PcmFollower::Open(const std::string& path, std::string* error)
 
 bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
 {
+    using recording_fs::Kind;
     block->clear();
     const std::size_t kept = m_bytes.size(); // half a sample from the last read
     m_bytes.resize(kept + (1 << 16));
-    pollfd pfd = {m_fd, POLLIN, 0};
-    ssize_t n = 0;
-    if (m_pipe && poll(&pfd, 1, waitMs) <= 0) {
-        n = 0;
-    } else {
-        n = read(m_fd, m_bytes.data() + kept, m_bytes.size() - kept);
-        if (n < 0 && errno != EINTR && errno != EAGAIN) {
-            *error = m_path + ": cannot be read: " + std::strerror(errno);
+    long long n = 0;
+    if (m_kind != Kind::Pipe || recording_fs::WaitForData(m_fd, m_kind, waitMs)) {
+        n = recording_fs::Read(m_fd, m_bytes.data() + kept, m_bytes.size() - kept);
+        if (n < 0) {
+            *error = CannotRead(m_path);
             return false;
         }
-        if (n == 0 && m_pipe)
+        if (n == 0 && m_kind == Kind::Pipe)
             m_ended = true;
         // A file that has no more yet is looked at again a moment later.
-        if (n == 0 && !m_pipe)
-            poll(nullptr, 0, waitMs);
+        if (n == 0 && m_kind != Kind::Pipe)
+            recording_fs::WaitForData(m_fd, m_kind, waitMs);
     }
-    const std::size_t have = kept + static_cast<std::size_t>(std::max<ssize_t>(n, 0));
+    const std::size_t have = kept + static_cast<std::size_t>(n);
     if (!SamplesOfBytes(m_path, m_bytes.data(), have / 2, m_offset, block, error))
         return false;
     m_offset += 2 * block->size();

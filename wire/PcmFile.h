@@ -3,6 +3,8 @@
 #ifndef WIRE_PCMFILE_H
 #define WIRE_PCMFILE_H
 
+#include "RecordingFileSystem.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -57,7 +59,7 @@ public:
 private:
     std::string m_path;
     int m_fd = -1;
-    bool m_pipe = false;
+    recording_fs::Kind m_kind = recording_fs::Kind::Other;
     bool m_ended = false;
     std::size_t m_offset = 0; // bytes turned into samples so far
     std::vector<unsigned char> m_bytes;

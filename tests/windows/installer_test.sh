@@ -52,8 +52,8 @@ uninstall() {
 
 check_installed() {
     local folder="$1" windows="$2" entry
-    for file in wxpennant.exe README.txt LICENSE.txt licences/wxWidgets.txt \
-        licences/mingw-w64-runtime.txt licences/gcc-runtime.txt uninstall.exe; do
+    for file in wxpennant.exe pennant-analyze.exe README.txt LICENSE.txt licences/README.txt \
+        licences/wxWidgets.txt licences/fftw.txt licences/cairo.txt uninstall.exe; do
         [ -f "$folder/$file" ] || fail "$folder holds no $file"
     done
     cmp -s "$folder/wxpennant.exe" "$tested_exe" || fail "the installed wxpennant.exe is not the one tested"

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# pennant-analyze.exe under wine against the Linux tool, on the same inputs:
+# the bundled MIT-BIH ECG gives the same figures and the same beats CSV
+# (line ends aside), and a picture of the same size with the beat marks in
+# the same columns; the bad-input table gives the same refusals, where
+# Windows has the same files; --edf says it is not in this build.
+# Run by scripts/test-windows, in its wine prefix and display.
+# Arguments: the Linux pennant-analyze, pennant-analyze.exe.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+linux="$1"
+exe="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "pennant-analyze.exe: $*" >&2
+    exit 1
+}
+# Run from the work folder, which wine maps into Z:, so that a relative
+# path and an absolute Linux one name the same file for both.
+cd "$work"
+windows() {
+    timeout 300 wine "$exe" "$@"
+}
+
+echo "== The bundled ECG"
+cp "$root/tests/data/ecg/mitbih-100-first.pcm" ecg.pcm
+args=(--beats beats.csv --png ecg.png --from 60 --to 70 --size 1200x400 ecg.pcm)
+"$linux" "${args[@]}" >linux.out
+mv beats.csv linux.csv
+mv ecg.png linux.png
+windows "${args[@]}" | tr -d '\r' >windows.out
+tr -d '\r' <beats.csv >windows.csv
+mv ecg.png windows.png
+diff -u linux.out windows.out || fail "its figures differ from the Linux tool's"
+cmp -s linux.csv windows.csv || fail "its beats CSV differs: $(diff linux.csv windows.csv | head -5)"
+[ "$(identify -format '%wx%h' windows.png)" = "$(identify -format '%wx%h' linux.png)" ] ||
+    fail "its picture is $(identify -format '%wx%h' windows.png), not $(identify -format '%wx%h' linux.png)"
+# The beat marks' columns, on the row through them (the plot's top + 5).
+marks() {
+    convert "$1" -crop "1200x1+0+49" txt:- |
+        sed -n 's/^\([0-9]*\),0: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4/p' |
+        awk '$2 > 180 && $3 < 60 && $4 < 60 { print $1 }' | tr '\n' ' '
+}
+[ -n "$(marks linux.png)" ] || fail "no beat marks found in the Linux tool's picture"
+[ "$(marks windows.png)" = "$(marks linux.png)" ] ||
+    fail "its beat marks are at $(marks windows.png), the Linux tool's at $(marks linux.png)"
+echo "same figures, same $(($(wc -l <linux.csv) - 1)) beats, same picture size and beat marks"
+
+echo "== Bad input"
+python3 - <<'PY'
+import struct
+open("odd.pcm", "wb").write(bytes([0x00, 0x80, 0x40]))
+open("not-samples.pcm", "wb").write(bytes([0x00, 0x80, 0x41, 0x80]))
+open("empty.pcm", "wb").write(b"")
+open("good.pcm", "wb").write(struct.pack("<3h", *((s - 512) * 64 for s in (1, 2, 3))))
+PY
+with_files() {
+    sed -e "s|{odd}|$work/odd.pcm|g" -e "s|{notSamples}|$work/not-samples.pcm|g" \
+        -e "s|{empty}|$work/empty.pcm|g" -e "s|{good}|$work/good.pcm|g" <<<"$1"
+}
+cases=0
+while IFS=$'\t' read -r arguments says where; do
+    case "$arguments" in "#"* | "") continue ;; esac
+    [ "$where" = all ] || continue
+    read -r -a args <<<"$(with_files "$arguments")"
+    says="pennant-analyze: $(with_files "$says")"
+    status=0
+    windows "${args[@]}" >/dev/null 2>windows.err || status=$?
+    tr -d '\r' <windows.err >windows.txt
+    linux_status=0
+    "$linux" "${args[@]}" >/dev/null 2>/dev/null || linux_status=$?
+    [ "$status" = "$linux_status" ] || fail "$arguments: exit status $status, the Linux tool's $linux_status"
+    [ "$(wc -l <windows.txt)" = 1 ] || fail "$arguments: not one line: $(cat windows.txt)"
+    [[ "$(cat windows.txt)" == "$says"* ]] || fail "$arguments: \"$(cat windows.txt)\", not \"$says\""
+    cases=$((cases + 1))
+done <"$root/tests/data/analyze_bad_input.tsv"
+[ "$cases" -gt 0 ] || fail "no case of the table was run"
+status=0
+windows --edf ecg.edf good.pcm >/dev/null 2>windows.err || status=$?
+grep -q "^pennant-analyze: --edf is not in this build" windows.err && [ "$status" = 1 ] ||
+    fail "--edf: status $status, $(cat windows.err)"
+echo "the same $cases refusals as the Linux tool; --edf says it is not in this build"

@@ -1,0 +1,29 @@
+// The platform's own file calls under the recording's reader and follower:
+// POSIX descriptors on Linux, the C runtime's on Windows (binary mode).
+// Failures return false or -1 with the reason in errno, as those calls do.
+#ifndef WIRE_RECORDINGFILESYSTEM_H
+#define WIRE_RECORDINGFILESYSTEM_H
+
+#include <cstddef>
+#include <string>
+
+namespace recording_fs {
+
+enum class Kind { Regular, Pipe, Folder, Other };
+
+// A descriptor for reading; an open that would wait (a pipe's, for its
+// writer) does not wait when `wait` is false.
+int Open(const std::string& path, bool wait);
+void Close(int fd);
+bool KindOf(int fd, Kind* kind, unsigned long long* bytes);
+bool KindOfPath(const std::string& path, Kind* kind);
+// What one read takes: -1 on failure, 0 at the end; a signal's
+// interruption is tried again.
+long long Read(int fd, unsigned char* buffer, std::size_t size);
+// A pipe: true once there is something to read (or its end), false after
+// `ms`. Anything else: waits `ms` (a file that grows has no event for it).
+bool WaitForData(int fd, Kind kind, int ms);
+
+} // namespace recording_fs
+
+#endif // WIRE_RECORDINGFILESYSTEM_H

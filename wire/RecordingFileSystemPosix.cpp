@@ -1,0 +1,73 @@
+#include "RecordingFileSystem.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace recording_fs {
+
+namespace {
+
+Kind KindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    return S_ISDIR(mode) ? Kind::Folder : Kind::Other;
+}
+
+} // namespace
+
+int Open(const std::string& path, bool wait)
+{
+    return open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (wait ? 0 : O_NONBLOCK));
+}
+
+void Close(int fd)
+{
+    close(fd);
+}
+
+bool KindOf(int fd, Kind* kind, unsigned long long* bytes)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    *kind = KindOfMode(st.st_mode);
+    *bytes = static_cast<unsigned long long>(st.st_size);
+    return true;
+}
+
+bool KindOfPath(const std::string& path, Kind* kind)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    *kind = KindOfMode(st.st_mode);
+    return true;
+}
+
+long long Read(int fd, unsigned char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+bool WaitForData(int fd, Kind kind, int ms)
+{
+    if (kind != Kind::Pipe) {
+        poll(nullptr, 0, ms);
+        return true;
+    }
+    pollfd pfd = {fd, POLLIN, 0};
+    return poll(&pfd, 1, ms) > 0;
+}
+
+} // namespace recording_fs

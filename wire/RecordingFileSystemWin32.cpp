@@ -1,0 +1,81 @@
+#include "RecordingFileSystem.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+
+namespace recording_fs {
+
+namespace {
+
+Kind KindOfMode(unsigned short mode)
+{
+    if ((mode & _S_IFMT) == _S_IFREG)
+        return Kind::Regular;
+    if ((mode & _S_IFMT) == _S_IFIFO)
+        return Kind::Pipe;
+    return (mode & _S_IFMT) == _S_IFDIR ? Kind::Folder : Kind::Other;
+}
+
+} // namespace
+
+int Open(const std::string& path, bool)
+{
+    // No text-mode translation of the samples' bytes.
+    return _open(path.c_str(), _O_RDONLY | _O_BINARY);
+}
+
+void Close(int fd)
+{
+    _close(fd);
+}
+
+bool KindOf(int fd, Kind* kind, unsigned long long* bytes)
+{
+    struct _stat64 st;
+    if (_fstat64(fd, &st) != 0)
+        return false;
+    *kind = KindOfMode(st.st_mode);
+    *bytes = static_cast<unsigned long long>(st.st_size);
+    return true;
+}
+
+bool KindOfPath(const std::string& path, Kind* kind)
+{
+    struct _stat64 st;
+    if (_stat64(path.c_str(), &st) != 0)
+        return false;
+    *kind = KindOfMode(st.st_mode);
+    return true;
+}
+
+long long Read(int fd, unsigned char* buffer, std::size_t size)
+{
+    const unsigned int most = size > 0x40000000u ? 0x40000000u : static_cast<unsigned int>(size);
+    const int n = _read(fd, buffer, most);
+    // A pipe whose writer has gone reads as its end.
+    return n < 0 && errno == EPIPE ? 0 : n;
+}
+
+bool WaitForData(int fd, Kind kind, int ms)
+{
+    if (kind != Kind::Pipe) {
+        Sleep(static_cast<DWORD>(ms));
+        return true;
+    }
+    const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    for (int waited = 0;; waited += 10) {
+        DWORD available = 0;
+        // A broken pipe is its end, which a read then sees.
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0)
+            return true;
+        if (waited >= ms)
+            return false;
+        Sleep(10);
+    }
+}
+
+} // namespace recording_fs
