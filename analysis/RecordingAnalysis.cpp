@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 void LevelsAccumulator::Add(const int* samples, std::size_t count)
@@ -141,16 +142,15 @@ HeartRate HeartRateOf(const BeatRuns& runs, double rate)
     if (intervals == 0)
         return heart;
     heart.mean = 60.0 * static_cast<double>(intervals) * rate / samples;
+    // The longest run has span + 1 beats: there is at least one window.
     const std::size_t span = std::min<std::size_t>(10, longest - 1);
-    heart.minimum = heart.maximum = heart.mean;
-    bool first = true;
+    heart.minimum = std::numeric_limits<double>::max();
     for (const std::vector<std::size_t>& beats : runs) {
         for (std::size_t i = 0; i + span < beats.size(); ++i) {
             const double bpm = 60.0 * static_cast<double>(span) * rate /
                                static_cast<double>(beats[i + span] - beats[i]);
-            heart.minimum = first ? bpm : std::min(heart.minimum, bpm);
-            heart.maximum = first ? bpm : std::max(heart.maximum, bpm);
-            first = false;
+            heart.minimum = std::min(heart.minimum, bpm);
+            heart.maximum = std::max(heart.maximum, bpm);
         }
     }
     return heart;

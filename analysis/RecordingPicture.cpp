@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 PictureLayout LayoutOf(const PictureSettings& settings)
 {
@@ -66,8 +65,8 @@ void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, dou
 }
 
 // ECG paper's time lines, pink as on paper, under the axis's own grid.
-void DrawPaperGrid(cairo_t* cr, const PictureLayout& area, double tMin, double tMax,
-                   const std::function<double(double)>& pixel)
+template <typename ToPixel>
+void DrawPaperGrid(cairo_t* cr, const PictureLayout& area, double tMin, double tMax, ToPixel pixel)
 {
     constexpr double kMinor = 0.04;
     for (long long k = static_cast<long long>(std::ceil(tMin / kMinor - 1e-9)); k * kMinor <= tMax + 1e-9; ++k) {

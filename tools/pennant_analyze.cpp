@@ -354,20 +354,23 @@ private:
     bool m_long;
 };
 
-std::string BaseName(const std::string& path)
+// The picture as the options ask for it, of no stretch yet.
+PictureSettings PictureAsAsked(const Options& options)
 {
-    return std::filesystem::path(path).filename().string();
+    PictureSettings picture;
+    picture.width = options.width;
+    picture.height = options.height;
+    picture.rate = options.rate;
+    picture.vref = options.vref;
+    picture.name = std::filesystem::path(options.file).filename().string();
+    return picture;
 }
 
 // The stretch of the recording that the picture draws, checked before any
 // figure is printed.
 bool PictureOf(const Options& options, std::size_t samples, PictureSettings* picture)
 {
-    picture->width = options.width;
-    picture->height = options.height;
-    picture->rate = options.rate;
-    picture->vref = options.vref;
-    picture->name = BaseName(options.file);
+    *picture = PictureAsAsked(options);
     const double duration = samples / options.rate;
     const double from = options.from < 0 ? 0.0 : options.from;
     const double to = options.to < 0 ? duration : options.to;
@@ -515,12 +518,7 @@ void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beat
 // that reloads it never sees half a file.
 bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const Options& options)
 {
-    PictureSettings picture;
-    picture.width = options.width;
-    picture.height = options.height;
-    picture.rate = options.rate;
-    picture.vref = options.vref;
-    picture.name = BaseName(options.file);
+    PictureSettings picture = PictureAsAsked(options);
     picture.from = recent.Since(static_cast<std::size_t>(options.window * options.rate));
     picture.to = recent.Count();
     if (picture.to < picture.from + 2)

@@ -15,7 +15,6 @@ SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
-!include "LogicLib.nsh"
 !include "${FILES}"
 
 !define PRODUCT "wxPennant"
