@@ -98,16 +98,12 @@ void ExpectSameTimes(const std::vector<double>& found, const std::vector<double>
         ASSERT_NEAR(found[i], expected[i], within) << i;
 }
 
-// A run of a program; its standard output.
-std::string Output(const std::string& command)
+// What biosig's converter prints for the file, given these options.
+std::string Biosig(const std::vector<std::string>& args)
 {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[65536];
-    for (std::size_t n; pipe != nullptr && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(pipe != nullptr ? pclose(pipe) : -1, 0) << command;
-    return out;
+    const ToolResult run = RunTool("/usr/bin/save2gdf", args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
 }
 
 TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
@@ -152,7 +148,9 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
     EXPECT_TRUE(OnsetsOf(edf, "recording ends").empty()) << "900 s fill their records";
 
     // biosig reads the volts and the beats alike.
-    const std::string volts = Output("save2gdf -CSV '" + edfPath + "' /dev/stdout 2>/dev/null");
+    const std::string csvCopy = TemporaryFile({});
+    Biosig({"-CSV", edfPath, csvCopy});
+    const std::string volts = FileText(csvCopy);
     std::istringstream rows(volts);
     std::string row;
     std::getline(rows, row); // its header
@@ -161,13 +159,13 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
         off += std::fabs(std::stod(row) - ecg[n] * kVref / 1023) > 1e-5 ? 1 : 0;
     EXPECT_EQ(n, ecg.size());
     EXPECT_EQ(off, 0u);
-    const std::string json = Output("save2gdf -JSON '" + edfPath + "' 2>/dev/null");
+    const std::string json = Biosig({"-JSON", edfPath});
     std::vector<double> positions;
     for (std::size_t at = json.find("\"POS\""); at != std::string::npos; at = json.find("\"POS\"", at + 1))
         positions.push_back(std::stod(json.substr(json.find(':', at) + 1)));
     EXPECT_NE(json.find("\"Samplingrate\"\t: 480.000000"), std::string::npos);
     ExpectSameTimes(positions, beats, kAnnotationResolution);
-    for (const std::string& file : {pcm, edfPath, csv})
+    for (const std::string& file : {pcm, edfPath, csv, csvCopy})
         std::remove(file.c_str());
 }
 
