@@ -24,8 +24,11 @@ int AppendSample(wxFile& file, const unsigned char bytes[2]);
 // Cuts a file back to the length and goes on writing there.
 bool CutFileTo(wxFile& file, wxFileOffset length);
 
-// False when the file open for recording is no longer the one at the path:
-// it was deleted, or another file took its name. A pipe always is.
-bool OutputStillAtPath(wxFile& file, const wxString& path);
+// Where the file open for recording is now: at its path; elsewhere (moved,
+// or its name given to another file while it keeps a name of its own), so
+// that what is written still lands in it; or in no folder at all (deleted,
+// or replaced by a file renamed over it). A pipe is always at its path.
+enum class OutputPlace { AtPath, Elsewhere, Deleted };
+OutputPlace PlaceOfOutput(wxFile& file, const wxString& path);
 
 #endif // FRAME_RECORDOUTPUT_H

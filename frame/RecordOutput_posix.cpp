@@ -29,13 +29,16 @@ wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString* whyNot)
     return new wxFileOutputStream(fd);
 }
 
-bool OutputStillAtPath(wxFile& file, const wxString& path)
+OutputPlace PlaceOfOutput(wxFile& file, const wxString& path)
 {
     struct stat open, named;
     if (fstat(file.fd(), &open) != 0 || !S_ISREG(open.st_mode))
-        return true;
-    return open.st_nlink > 0 && stat(path.fn_str(), &named) == 0 && named.st_dev == open.st_dev &&
-           named.st_ino == open.st_ino;
+        return OutputPlace::AtPath;
+    if (open.st_nlink == 0)
+        return OutputPlace::Deleted;
+    const bool atPath = stat(path.fn_str(), &named) == 0 && named.st_dev == open.st_dev &&
+                        named.st_ino == open.st_ino;
+    return atPath ? OutputPlace::AtPath : OutputPlace::Elsewhere;
 }
 
 bool CutFileTo(wxFile& file, wxFileOffset length)

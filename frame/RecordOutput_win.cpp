@@ -13,9 +13,9 @@ wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString*)
 
 // A file open for writing here cannot be deleted or renamed over while
 // it is open: the toolkit opens it without sharing deletion.
-bool OutputStillAtPath(wxFile&, const wxString&)
+OutputPlace PlaceOfOutput(wxFile&, const wxString&)
 {
-    return true;
+    return OutputPlace::AtPath;
 }
 
 bool CutFileTo(wxFile& file, wxFileOffset length)

@@ -70,13 +70,23 @@ std::vector<RecordingNote> Recording::Arm(bool armed)
 
 RecordingNote Recording::CheckOutput()
 {
-    if (m_recordStream == nullptr || m_goneTold || m_recordName.empty() ||
-        OutputStillAtPath(*m_recordStream->GetFile(), m_recordName))
+    if (m_recordStream == nullptr || m_goneTold || m_recordName.empty())
+        return {};
+    const OutputPlace place = PlaceOfOutput(*m_recordStream->GetFile(), m_recordName);
+    if (place == OutputPlace::AtPath)
         return {};
     m_goneTold = true;
-    return Error(wxString::Format("'%s' was deleted or replaced while recording: the samples since "
-                                  "sample %lld are in no file. Choose File > SaveAs to record again.",
-                                  m_recordName, m_tally.SamplesInFile()));
+    const wxString when = m_recording ? "while recording" : "while recording was paused";
+    const wxString samples =
+        wxString::Format(m_recording ? "the samples since sample %lld" : "the samples recorded from sample %lld on",
+                         m_tally.SamplesInFile());
+    if (place == OutputPlace::Deleted)
+        return Error(wxString::Format("'%s' was deleted %s: %s %s in no file. Choose File > SaveAs to "
+                                      "record again.",
+                                      m_recordName, when, samples, m_recording ? "are" : "will be"));
+    return Error(wxString::Format("'%s' was moved or replaced %s: %s %s into the file that was moved; "
+                                  "choose File > SaveAs to record under its name again.",
+                                  m_recordName, when, samples, m_recording ? "go on" : "will go"));
 }
 
 RecordingNote Recording::Add(int sample)

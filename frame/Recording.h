@@ -52,8 +52,9 @@ public:
     // begins or ends.
     RecordingNote Add(int sample);
 
-    // Whether the output is still the file at its path, asked once a tick:
-    // a line the first time it is not (deleted, or replaced by another).
+    // Whether the output is still the file at its path, asked once a tick
+    // before its samples: a line the first time it is not (deleted, or
+    // moved or replaced), from the first sample that missed the name.
     RecordingNote CheckOutput();
 
     wxFileOutputStream* Stream() const { return m_recordStream; }

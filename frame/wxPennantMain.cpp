@@ -214,16 +214,14 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
         m_link.Closed();
         m_portIndex = chosen;
         const int failed = serial_open(m_portIndex, kLinkBaud);
-        ReportOpenNotice();
+        const wxArrayString notices = TellOpenNotices();
         if (failed != 0) {
-            // Why, for whoever started the program from a terminal.
-            if (*serial_open_failure(m_portIndex) != '\0')
-                std::fprintf(stderr, "wxpennant: COM%d: %s\n", m_portIndex + 1,
-                             serial_open_failure(m_portIndex));
-            wxMessageDialog failed(this, "Can not open " + choices[chosen], "Got string",
-                                   wxOK | wxCENTRE);
-            failed.ShowModal();
+            ShowOpenFailure(choices[chosen], notices);
         } else {
+            // In the pane too, where a user who started the program from a
+            // menu sees them.
+            for (const wxString& line : notices)
+                wxLogWarning("%s", line);
             wxLogMessage("Serial Port Acquired");
             ForgetPendingPair(m_decoder);
             m_link.Opened(LinkMonitor::Clock::now());
@@ -233,18 +231,35 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
     m_timer->Start(kAcquirePollMs, wxTIMER_CONTINUOUS);
 }
 
-void wxPennantFrame::ReportOpenNotice()
+// Such as a ports file that is not used: on standard error as the serial
+// module's other words.
+wxArrayString wxPennantFrame::TellOpenNotices() const
 {
-    // Such as a ports file that is not used: on standard error as the
-    // serial module's other words, and in the pane, where a user who
-    // started the program from a menu sees it.
-    const wxArrayString lines = wxSplit(serial_open_notice(m_portIndex), '\n', '\0');
-    for (const wxString& line : lines) {
+    wxArrayString lines;
+    for (const wxString& line : wxSplit(serial_open_notice(m_portIndex), '\n', '\0')) {
         if (line.empty())
             continue;
         std::fprintf(stderr, "wxpennant: %s\n", static_cast<const char*>(line.utf8_str()));
-        wxLogWarning("%s", line);
+        lines.Add(line);
     }
+    return lines;
+}
+
+// The box names the port as the user chose it; why it failed, and what the
+// open noticed besides, stand under it, and on standard error for whoever
+// started the program from a terminal. Nothing goes to the pane.
+void wxPennantFrame::ShowOpenFailure(const wxString& chosen, const wxArrayString& notices)
+{
+    wxString why = serial_open_failure(m_portIndex);
+    if (!why.empty())
+        std::fprintf(stderr, "wxpennant: COM%d: %s\n", m_portIndex + 1,
+                     serial_open_failure(m_portIndex));
+    for (const wxString& line : notices)
+        why << (why.empty() ? "" : "\n") << line;
+    wxMessageDialog box(this, "Can not open " + chosen, "Got string", wxOK | wxCENTRE);
+    if (!why.empty())
+        box.SetExtendedMessage(why);
+    box.ShowModal();
 }
 
 void wxPennantFrame::OnStop(wxCommandEvent&)
@@ -258,8 +273,9 @@ void wxPennantFrame::OnTimer(wxTimerEvent&)
 {
     unsigned char buffer[kPollBytes + 1];
     const int received = serial_poll(m_portIndex, buffer, kPollBytes);
-    DecodeReceived(buffer, received);
+    // Before this tick's samples: those are the first the name will lack.
     Log(m_recorder.CheckOutput());
+    DecodeReceived(buffer, received);
     ReportLink(received);
     RedrawPlot();
 }

@@ -15,6 +15,7 @@ class mpFXYVector;
 class mpScaleX;
 class mpScaleY;
 class mpWindow;
+class wxArrayString;
 class wxCheckBox;
 class wxLog;
 class wxPanel;
@@ -53,8 +54,11 @@ private:
     void RecordSample(int sample);
     void AdvanceSampleIndex();
     void RedrawPlot();
-    // What the port's open had to tell besides its result.
-    void ReportOpenNotice();
+    // What the port's open had to tell besides its result, as lines; each
+    // also written to standard error.
+    wxArrayString TellOpenNotices() const;
+    // The failure box, with why the open failed as its extended message.
+    void ShowOpenFailure(const wxString& chosen, const wxArrayString& notices);
     // A line in the log pane for what the poll showed of the link.
     void ReportLink(int received);
     // The line, if any, in the log pane at its level.

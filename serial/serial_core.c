@@ -113,6 +113,9 @@ int serial_open(int index, int baud)
         say("illegal comport number");
         return 1;
     }
+    /* Whatever this open says is its own, on every way out of it. */
+    failures[index][0] = '\0';
+    notices[index][0] = '\0';
     mode = mode_for(baud);
     if (mode == NULL) {
         say("invalid baudrate");
@@ -121,8 +124,6 @@ int serial_open(int index, int baud)
     /* A second open of an open entry would otherwise leave the first
        connection holding the port with nothing left to close it. */
     serial_close(index);
-    failures[index][0] = '\0';
-    notices[index][0] = '\0';
 
     memset(&report, 0, sizeof report);
     port = serial_backend_open(port_names[index], &report);

@@ -12,7 +12,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,15 +86,37 @@ TEST_F(Comm, OkOpensThePortLogsAndSendsOneStartCharacter)
     EXPECT_FALSE(timer->IsOneShot());
 }
 
-TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
+// Root opens any device: while one lives, this process does so no more
+// than its user could.
+class WithoutRootsDeviceAccess {
+public:
+    WithoutRootsDeviceAccess()
+    {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &m_header, lowered);
+    }
+    ~WithoutRootsDeviceAccess() { syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+};
+
+// Each failure class: the box as it always was, why it failed under it, in
+// the words of the line on standard error, and the pane left as it was.
+TEST_F(Comm, APortThatCannotOpenShowsWhyInTheBoxAndLogsNothing)
 {
     // Another open file holds this one's lock, as another program would.
     PtyPair held;
     const int holder = open(held.DevicePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    PtyPair forbidden;
+    ASSERT_EQ(chmod(forbidden.DevicePath().c_str(), 0), 0);
     struct Case {
         std::string device;
-        const char* why; // on standard error, after the device
+        const char* why; // after the device
     };
     const Case cases[] = {
         {"/dev/wxpennant-no-such-device",
@@ -100,26 +124,57 @@ TEST_F(Comm, APortThatCannotOpenShowsTheBoxAndLogsNothing)
         {"/dev/null", "Inappropriate ioctl for device; it is not a serial port"},
         {held.DevicePath(), "Resource temporarily unavailable; another program holds the port: "
                             "close it and choose the port again"},
+        {forbidden.DevicePath(), "Permission denied; your user must be in the dialout group: sudo "
+                                 "usermod -aG dialout $USER, then log in again"},
     };
     for (const Case& c : cases) {
         MapCom(7, c.device);
         ShownMessage box;
         const wxString logBefore = LogText();
         testing::internal::CaptureStderr();
-        wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+        {
+            WithoutRootsDeviceAccess asAUser;
+            wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+        }
         const std::string error = testing::internal::GetCapturedStderr();
+        const std::string why = "cannot open " + c.device + ": " + c.why;
         ASSERT_TRUE(box.shown) << c.device;
         EXPECT_EQ(box.caption, "Got string");
         EXPECT_EQ(box.message, "Can not open Comm7");
+        EXPECT_EQ(box.extended, why);
         EXPECT_TRUE(box.style & wxOK);
         EXPECT_FALSE(box.style & wxCANCEL);
-        EXPECT_EQ(error, "wxpennant: COM7: cannot open " + c.device + ": " + c.why + "\n");
+        EXPECT_EQ(error, "wxpennant: COM7: " + why + "\n");
         EXPECT_EQ(LogText(), logBefore) << c.device;
         EXPECT_EQ(probe->PortIndex(), 6);
         EXPECT_EQ(probe->Timer()->GetInterval(), 300);
         EXPECT_TRUE(probe->Timer()->IsRunning());
     }
     close(holder);
+}
+
+// What the ports file had wrong goes with the failure: into the box and
+// onto standard error, at every failed Comm > Comm, never into the pane.
+TEST_F(Comm, APortsFilesBadLinesGoIntoTheFailureBoxNotThePane)
+{
+    WritePortsFile("COM7=/dev/wxpennant-no-such-device\nCOM7 is the board\n");
+    const std::string told =
+        PortsFilePath() + ":2: not a COM<n>=<device> line, skipped: COM7 is the board";
+    const wxString logBefore = LogText();
+    for (int round = 0; round < 2; ++round) {
+        ShownMessage box;
+        testing::internal::CaptureStderr();
+        wxTEST_DIALOG(Command(ID_COMM), ExpectSingleChoice(6, wxID_OK), ExpectMessage(box));
+        const std::string error = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(box.shown);
+        EXPECT_EQ(box.message, "Can not open Comm7");
+        EXPECT_TRUE(box.extended.StartsWith("cannot open /dev/wxpennant-no-such-device: "))
+            << box.extended;
+        EXPECT_TRUE(box.extended.EndsWith("\n" + told)) << box.extended;
+        EXPECT_NE(error.find("wxpennant: " + told + "\n"), std::string::npos) << error;
+        EXPECT_NE(error.find("wxpennant: COM7: cannot open"), std::string::npos) << error;
+    }
+    EXPECT_EQ(LogText(), logBefore);
 }
 
 TEST_F(Comm, APortsFileThatIsNoneIsToldInThePaneAndThePortStillOpens)

@@ -200,26 +200,50 @@ TEST_F(RecordingObject, ArmingSaysWhatTheRecordBoxDid)
     }
 }
 
-TEST_F(RecordingObject, AFileDeletedOrReplacedWhileRecordingIsToldOnce)
+// A deleted file takes the samples into no file; a moved one goes on
+// taking them under its new name. Recording or paused, each is told once.
+TEST_F(RecordingObject, AFileDeletedMovedOrReplacedIsToldOnceAsItIs)
 {
+    const std::string moved = PathOf("moved.pcm");
+    const auto makeFileAt = [&](const std::string& path) {
+        const std::string other = PathOf("other.pcm");
+        std::fclose(std::fopen(other.c_str(), "w"));
+        std::rename(other.c_str(), path.c_str());
+    };
     struct Case {
         const char* what;
         std::function<void(const std::string& path)> happen;
-        bool told;
+        bool armed;
+        std::string told; // after the quoted path; "" for nothing
+        bool movedHoldsAll; // the moved file took the sample after it
     };
+    const std::string deleted = " was deleted while recording: the samples since sample 3 are in no "
+                                "file. Choose File > SaveAs to record again.";
+    const std::string elsewhere = " was moved or replaced while recording: the samples since sample 3 "
+                                  "go on into the file that was moved; choose File > SaveAs to "
+                                  "record under its name again.";
     const Case cases[] = {
-        {"left alone", [](const std::string&) {}, false},
-        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, true},
-        {"replaced by another file",
+        {"left alone", [](const std::string&) {}, true, "", false},
+        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, true, deleted, false},
+        {"renamed over by another file", makeFileAt, true, deleted, false},
+        {"moved away", [&](const std::string& path) { std::rename(path.c_str(), moved.c_str()); },
+         true, elsewhere, true},
+        {"moved, and another file made at its name",
          [&](const std::string& path) {
-             const std::string other = PathOf("other.pcm");
-             FILE* made = std::fopen(other.c_str(), "w");
-             std::fclose(made);
-             std::rename(other.c_str(), path.c_str());
+             std::rename(path.c_str(), moved.c_str());
+             makeFileAt(path);
          },
-         true},
-        {"moved away", [&](const std::string& path) { std::rename(path.c_str(), PathOf("moved").c_str()); },
-         true},
+         true, elsewhere, true},
+        {"deleted while paused", [](const std::string& path) { unlink(path.c_str()); }, false,
+         " was deleted while recording was paused: the samples recorded from sample 3 on will be "
+         "in no file. Choose File > SaveAs to record again.",
+         false},
+        {"moved while paused",
+         [&](const std::string& path) { std::rename(path.c_str(), moved.c_str()); }, false,
+         " was moved or replaced while recording was paused: the samples recorded from sample 3 on "
+         "will go into the file that was moved; choose File > SaveAs to record under its name "
+         "again.",
+         false},
     };
     for (const Case& c : cases) {
         const std::string path = PathOf("watched.pcm");
@@ -227,23 +251,23 @@ TEST_F(RecordingObject, AFileDeletedOrReplacedWhileRecordingIsToldOnce)
         recording.Open(path);
         recording.Arm(true);
         AddAll(recording, {1, 2, 3});
+        recording.Arm(c.armed);
         EXPECT_EQ(recording.CheckOutput().level, Level::None) << c.what << ": before";
         c.happen(path);
-        const std::vector<RecordingNote> told = {
-            recording.CheckOutput(), recording.CheckOutput()};
-        if (c.told) {
-            EXPECT_EQ(told[0], Said(Level::Error,
-                                    "'" + path + "' was deleted or replaced while recording: the "
-                                    "samples since sample 3 are in no file. Choose File > SaveAs "
-                                    "to record again."))
-                << c.what;
-        } else {
+        const std::vector<RecordingNote> told = {recording.CheckOutput(), recording.CheckOutput()};
+        if (c.told.empty()) {
             EXPECT_EQ(told[0].level, Level::None) << c.what;
+        } else {
+            EXPECT_EQ(told[0], Said(Level::Error, "'" + path + "'" + c.told)) << c.what;
         }
         EXPECT_EQ(told[1].level, Level::None) << c.what << ": told once";
+        AddAll(recording, {4});
         recording.Close();
+        if (c.movedHoldsAll) {
+            EXPECT_EQ(FileBytes(moved), PcmFileBytes({1, 2, 3, 4})) << c.what;
+        }
         std::remove(path.c_str());
-        std::remove(PathOf("moved").c_str());
+        std::remove(moved.c_str());
     }
 }
 

@@ -334,22 +334,23 @@ TEST_F(Recording, AFileSizeLimitKeepsWholeSamplesAndEveryGapIsToldWithItsNumbers
     EXPECT_EQ(probe->SampleIndex(), 4 * 15 + 2 * 3) << "decoding went on throughout";
 }
 
-TEST_F(Recording, AFileDeletedWhileRecordingIsToldOnTheNextTick)
+// The tick that finds the file gone also brings samples: they are the
+// first the file lacks, and the line counts them out.
+TEST_F(Recording, AFileDeletedWhileRecordingIsToldOnTheNextTickFromItsFirstLostSample)
 {
     const std::string path = PathOf("deleted.pcm");
     SaveAs(path);
     ToggleRecord();
     Feed({1, 2});
     unlink(path.c_str());
+    Feed({3, 4});
     probe->Tick();
-    probe->Tick();
-    EXPECT_EQ(LinesContaining("'" + path + "' was deleted or replaced while recording: the samples "
+    EXPECT_EQ(LinesContaining("'" + path + "' was deleted while recording: the samples "
                               "since sample 2 are in no file. Choose File > SaveAs to record "
                               "again."),
               1)
         << LogText();
-    Feed({3});
-    EXPECT_EQ(probe->SampleIndex(), 3) << "decoding goes on";
+    EXPECT_EQ(probe->SampleIndex(), 4) << "decoding goes on";
 }
 
 TEST_F(Recording, APipeWithAReaderGetsExactlyTheSamplesBytes)

@@ -210,6 +210,19 @@ TEST_F(SerialCore, AnOpenThatFailsSaysWhichDeviceAndWhy)
     EXPECT_STREQ(serial_open_failure(2), "");
 }
 
+TEST_F(SerialCore, ARefusedRateLeavesNoReasonOfAnEarlierOpen)
+{
+    State().fail = Fail::Open;
+    State().openFailure = SERIAL_OPEN_MISSING;
+    int result = -1;
+    Open(4, 9600, &result);
+    ASSERT_STRNE(serial_open_failure(4), "");
+    EXPECT_EQ(Open(4, 9601, &result), "invalid baudrate\n");
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(serial_open_failure(4), "") << "the old reason is not this open's";
+    EXPECT_STREQ(serial_open_notice(4), "");
+}
+
 TEST_F(SerialCore, ThePortKeepsItsDeviceNameAfterItCloses)
 {
     EXPECT_STREQ(serial_device(6), "");
@@ -232,8 +245,9 @@ TEST_F(SerialCore, WhatArrivedBeforeTheOpenIsDropped)
     Open(0, 9600, &result);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(State().calls.back(), "discard input") << "after the set-up, before any read";
+    unsigned char buffer[128];
+    EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0) << "the 100 bytes from before are gone";
     State().incoming.assign({'v', '3'});
-    unsigned char buffer[16];
     EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 2) << "what came after the open is kept";
     EXPECT_EQ(buffer[0], 'v');
 }

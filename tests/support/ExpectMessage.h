@@ -9,6 +9,7 @@
 struct ShownMessage {
     wxString caption;
     wxString message;
+    wxString extended; // what stands under the message
     long style = 0;
     bool shown = false;
 };
@@ -25,6 +26,7 @@ protected:
     {
         m_shown->caption = dialog->GetCaption();
         m_shown->message = dialog->GetMessage();
+        m_shown->extended = dialog->GetExtendedMessage();
         m_shown->style = dialog->GetMessageDialogStyle();
         m_shown->shown = true;
         return m_result;
