@@ -1,13 +1,23 @@
 # Driving the real program under X as a user does, with xdotool. Sourced by
 # the scripts and the tests that run the program itself.
 
+# A virtual X server that does not reset itself each time its last client
+# leaves: a program that connects during such a reset is refused ("Unable
+# to initialize GTK+"), which tests that start one program after another
+# would otherwise meet now and then.
+pennant_xvfb() {
+    local size="$1"
+    shift
+    xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$@"
+}
+
 # Runs the command on the display there is, or under a virtual X server
 # when there is none.
 pennant_with_display() {
     if [ -n "${DISPLAY:-}" ]; then
         "$@"
     else
-        xvfb-run -a -s "-screen 0 1600x1200x24" "$@"
+        pennant_xvfb 1600x1200 "$@"
     fi
 }
 
@@ -18,7 +28,7 @@ pennant_under_own_xvfb() {
     local size="$1"
     shift
     if pennant_before_own_xvfb; then
-        PENNANT_OWN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${size}x24" "$@"
+        PENNANT_OWN_XVFB=1 exec pennant_xvfb "$size" "$@"
     fi
 }
 
@@ -51,6 +61,23 @@ pennant_wait_window() {
 # The program's main window; of the process given, when one is.
 pennant_window() {
     pennant_wait_window '^wxPennant$' "${1:-}"
+}
+
+# The main window of the program started as the process given, with its
+# output going to the log file given; when none comes, what there was
+# instead and what the program said, for whoever reads the failure.
+pennant_program_window() {
+    local app="$1" log="$2" w
+    pennant_window "$app" && return 0
+    {
+        kill -0 "$app" 2>/dev/null && echo "the program runs" || echo "the program has ended"
+        for w in $(xdotool search --pid "$app" 2>/dev/null); do
+            echo "its window $w: \"$(xdotool getwindowname "$w" 2>/dev/null)\""
+        done
+        echo "what it said:"
+        cat "$log"
+    } >&2
+    return 1
 }
 
 # Opens a menu of the window by its mnemonic (alt+the key) and chooses an

@@ -18,9 +18,10 @@ work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 
 "$board" --play "$ecg" --speed 4 >"$work/board.out" 2>/dev/null &
-WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" "$program" >/dev/null 2>&1 &
+WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" "$program" >"$work/program.log" 2>&1 &
 app=$!
-pennant_record_from_board "$(pennant_window "$app")" "$work/rec.pcm"
+window="$(pennant_program_window "$app" "$work/program.log")"
+pennant_record_from_board "$window" "$work/rec.pcm"
 
 "$analyze" --follow --png "$work/live.png" --window 5 "$work/rec.pcm" >"$work/follow.out" 2>&1 &
 follower=$!

@@ -36,10 +36,12 @@ for file in /usr/bin/wxpennant /usr/bin/pennant-board /usr/bin/pennant-ports /us
 done
 pennant_with_display bash -c '
     . "$1/scripts/x11.sh"
-    /usr/bin/wxpennant >/dev/null 2>&1 &
+    log="$(mktemp)"
+    /usr/bin/wxpennant >"$log" 2>&1 &
     app=$!
-    pennant_window "$app" >/dev/null
+    pennant_program_window "$app" "$log" >/dev/null || exit 1
     kill "$app"
+    rm -f "$log"
     echo "/usr/bin/wxpennant showed its window"' _ "$root"
 remove
 trap - EXIT

@@ -166,11 +166,14 @@ TEST_F(PennantPorts, RefusesWhatItCannotDoAndLeavesTheFileAsItWas)
     }
 }
 
+// A by-id link of a board that is unplugged points nowhere, as a device
+// that is not there yet does: that is no reason to store the link.
 TEST_F(PennantPorts, ForceWritesWhatCannotBeCheckedNow)
 {
+    symlink("../../ttyACM9", (root + "/dev/serial/by-id/usb-unplugged-if00").c_str());
     for (const char* device : {"/dev/wxpennant-not-plugged-in-yet", "/dev/null"}) {
         WritePortsFile("");
-        const ToolResult set = RunTool(PENNANT_PORTS_PATH, {"set", "--force", "4", device});
+        const ToolResult set = Tool({"set", "--force", "4", device});
         EXPECT_EQ(set.status, 0) << set.err;
         EXPECT_EQ(FileText(PortsFilePath()), std::string("COM4=") + device + "\n");
     }

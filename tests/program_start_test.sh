@@ -6,18 +6,11 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 program="$1"
-trap 'kill $(jobs -p) 2>/dev/null || true; wait' EXIT
-env -u GDK_GL "$program" >/dev/null 2>&1 &
+log="$(mktemp)"
+trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -f "$log"' EXIT
+env -u GDK_GL "$program" >"$log" 2>&1 &
 app=$!
-
-window="$(pennant_window "$app")" || {
-    # What there was instead, for whoever reads the failure.
-    kill -0 "$app" 2>/dev/null && echo "the program runs" || echo "the program has ended"
-    for w in $(xdotool search --pid "$app" 2>/dev/null); do
-        echo "its window $w: \"$(xdotool getwindowname "$w" 2>/dev/null)\""
-    done
-    exit 1
-}
+window="$(pennant_program_window "$app" "$log")"
 
 if grep -E '_dri\.so|libLLVM' "/proc/$app/maps"; then
     echo "an OpenGL driver is loaded"

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -341,8 +342,11 @@ TEST(AnalyzeCommand, FollowingAPipeEndsWithItsFiguresWhenTheWriterCloses)
         RunTool(PENNANT_ANALYZE_PATH, {"--follow", "--png", std::string(folder) + "/live.png", pipe});
     writer.join();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("at "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("heart rate "), std::string::npos) << run.out;
+    // A live line came before the figures.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("^at [0-9]+\\.[0-9] s: heart rate [^\n]*; peak-to-peak [0-9]+ counts, "
+                            "[0-9.]+ V over the last [0-9]+ s\n")))
+        << run.out;
     EXPECT_NE(run.out.find("samples: 11520\nduration: 24.000 s\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     cairo_surface_t* picture =

@@ -21,10 +21,11 @@ trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 unset WXPENNANT_COM3
 "$ports" set 3 "$(pennant_board_device "$work/board.out")"
-"$program" >/dev/null 2>&1 &
+"$program" >"$work/program.log" 2>&1 &
 app=$!
 
-pennant_record_from_board "$(pennant_window "$app")" "$work/rec.pcm"
+window="$(pennant_program_window "$app" "$work/program.log")"
+pennant_record_from_board "$window" "$work/rec.pcm"
 
 # Kill it mid-stream, once a good number of samples are in the file.
 for _ in $(seq 200); do

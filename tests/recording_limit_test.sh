@@ -17,9 +17,9 @@ trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 "$board" --wave triangle --frequency 3 --speed 4 >"$work/board.out" 2>/dev/null &
 # An odd limit: the last sample that fits only in part must not stay.
 WXPENNANT_COM3="$(pennant_board_device "$work/board.out")" \
-    prlimit --fsize=2001 "$program" >/dev/null 2>&1 &
+    prlimit --fsize=2001 "$program" >"$work/program.log" 2>&1 &
 app=$!
-window="$(pennant_window "$app")"
+window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
 for _ in $(seq 200); do

@@ -246,10 +246,13 @@ std::string FileToChange(const std::string& path)
     return target;
 }
 
-// The device's /dev/serial/by-id name when it has one, else the device.
+// The device's /dev/serial/by-id name when it has one, else the device:
+// also when it is not there (yet), and no link can be told to name it.
 std::string StableName(const std::string& root, const std::string& device)
 {
     const std::string target = RealPath(device);
+    if (target.empty())
+        return device;
     for (const std::string& link : Entries(Join(root, "/dev/serial/by-id"), "*"))
         if (RealPath(link) == target)
             return link;
