@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -23,17 +25,31 @@ long long AnnotationTime(double seconds)
 // 200 ms); a window's mark and the end's make six.
 constexpr int kAnnotationSignals = 6;
 
+// EDFlib tells a failed write of the file by errno alone.
+std::string ReasonOf(int error, const char* otherwise)
+{
+    return error != 0 ? std::strerror(error) : otherwise;
+}
+
 } // namespace
 
 EdfWriter::~EdfWriter()
 {
     if (m_handle >= 0)
         edfclose_file(m_handle);
+    if (!m_scratch.empty())
+        std::remove(m_scratch.c_str());
 }
 
 bool EdfWriter::Failed(std::string* error, const std::string& what)
 {
     *error = "cannot write " + m_path + " as EDF+: " + what;
+    if (m_handle >= 0)
+        edfclose_file(m_handle);
+    m_handle = -1;
+    if (!m_scratch.empty())
+        std::remove(m_scratch.c_str());
+    m_scratch.clear();
     return false;
 }
 
@@ -43,11 +59,17 @@ bool EdfWriter::Open(const std::string& path, const EdfSettings& settings, std::
     m_settings = settings;
     m_record.clear();
     m_samples = 0;
+    m_records = 0;
     m_annotations = 0;
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return Failed(error, std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
+    m_scratch = path + ".tmp";
     errno = 0;
-    m_handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
+    m_handle = edfopen_file_writeonly(m_scratch.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
     if (m_handle < 0)
-        return Failed(error, errno != 0 ? std::strerror(errno) : "EDFlib refused to open it");
+        return Failed(error, ReasonOf(errno, "EDFlib refused to open it"));
     // EDF keeps the local clock's time, to 100 ns.
     const double whole = std::floor(settings.start);
     const auto seconds = static_cast<std::time_t>(whole);
@@ -85,9 +107,11 @@ bool EdfWriter::Add(const int* samples, std::size_t count, std::string* error)
 
 bool EdfWriter::WriteRecord(std::string* error)
 {
+    errno = 0;
     const int written = edfwrite_digital_short_samples(m_handle, m_record.data());
     m_record.clear();
-    return written == 0 || Failed(error, std::strerror(errno != 0 ? errno : EIO));
+    ++m_records;
+    return (written == 0 && errno == 0) || Failed(error, ReasonOf(errno, "EDFlib refused a data record"));
 }
 
 bool EdfWriter::Annotate(double seconds, double duration, const char* text, std::string* error)
@@ -114,5 +138,27 @@ bool EdfWriter::Close(std::string* error)
     const int handle = m_handle;
     m_handle = -1;
     errno = 0;
-    return edfclose_file(handle) == 0 || Failed(error, errno != 0 ? std::strerror(errno) : "EDFlib could not close it");
+    if (edfclose_file(handle) != 0 || errno != 0)
+        return Failed(error, ReasonOf(errno, "EDFlib could not close it"));
+    if (!ReadsBackWhole(error))
+        return false;
+    if (std::rename(m_scratch.c_str(), m_path.c_str()) != 0)
+        return Failed(error, std::strerror(errno));
+    m_scratch.clear();
+    return true;
+}
+
+// What EDFlib reads of the file is what was written: its header and every
+// data record.
+bool EdfWriter::ReadsBackWhole(std::string* error)
+{
+    edf_hdr_struct header;
+    errno = 0;
+    if (edfopen_file_readonly(m_scratch.c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0)
+        return Failed(error, "the file read back is not whole (" + ReasonOf(errno, "EDFlib rejects it") + ")");
+    edfclose_file(header.handle);
+    if (header.datarecords_in_file != static_cast<long long>(m_records))
+        return Failed(error, "the file read back holds " + std::to_string(header.datarecords_in_file) +
+                                 " of its " + std::to_string(m_records) + " data records");
+    return true;
 }

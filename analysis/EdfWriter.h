@@ -15,6 +15,9 @@ struct EdfSettings {
     double start = 0; // the first sample's time, in seconds since 1970 UTC
 };
 
+// The file takes its name only once it is whole: it is written under a
+// name of its own beside it, which a failure or an abandoned writer
+// removes, so that a full disk never leaves half a file that looks whole.
 class EdfWriter {
 public:
     EdfWriter() = default;
@@ -22,22 +25,28 @@ public:
     EdfWriter(const EdfWriter&) = delete;
     EdfWriter& operator=(const EdfWriter&) = delete;
 
-    // Each call false, with the reason, when the file cannot be written.
+    // Each call false, with the reason, when the file cannot be written; a
+    // device, a pipe or a folder at the path is refused (EDFlib goes back
+    // to the header at the end).
     bool Open(const std::string& path, const EdfSettings& settings, std::string* error);
     bool Add(const int* samples, std::size_t count, std::string* error);
     // seconds from the first sample; a negative duration: none.
     bool Annotate(double seconds, double duration, const char* text, std::string* error);
     // A last, partial second is filled with its last sample, and its end
     // marked "recording ends", so that the samples read back are the
-    // recording's and the reader knows where it stopped.
+    // recording's and the reader knows where it stopped. The file is read
+    // back before it takes its name.
     bool Close(std::string* error);
 
 private:
     bool Failed(std::string* error, const std::string& what);
     bool WriteRecord(std::string* error);
+    bool ReadsBackWhole(std::string* error);
 
     int m_handle = -1;
     std::string m_path;
+    std::string m_scratch; // where it is written until it is whole
+    std::size_t m_records = 0;
     EdfSettings m_settings;
     std::vector<short> m_record;
     std::size_t m_samples = 0;

@@ -236,7 +236,7 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
     // Opened here, so that a failure comes with the system's reason.
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+        *error = std::strerror(errno);
         cairo_surface_destroy(surface);
         return false;
     }
@@ -251,8 +251,7 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
     cairo_surface_destroy(surface);
     const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
     if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
-        *error = "cannot write " + path + ": " +
-                 std::strerror(writeError != 0 ? writeError : errno);
+        *error = std::strerror(writeError != 0 ? writeError : errno);
         return false;
     }
     return true;

@@ -75,7 +75,8 @@ private:
 };
 
 // The beats are marked and the windows of poor signal shaded. False, with
-// the reason, when the file cannot be written.
+// the system's reason ("No space left on device"), when the file cannot be
+// written; the caller names the file.
 bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
                    const PictureSettings& settings, const std::string& path, std::string* error);
 

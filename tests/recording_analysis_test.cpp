@@ -284,15 +284,10 @@ TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
         << run.out;
 }
 
-// Eight hours of the ECG take more than a moment, even optimised: on a
-// terminal the tool says how far it is.
-TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
+// What the tool shows on a terminal as its standard error while it
+// analyses the file, and its exit status.
+std::string ShownOnTerminal(const std::string& file, int* status)
 {
-    const std::vector<unsigned char> ecg = FileBytes(kEcg);
-    std::vector<unsigned char> hours;
-    for (int copy = 0; copy < 32; ++copy)
-        hours.insert(hours.end(), ecg.begin(), ecg.end());
-    const std::string file = TemporaryFile(hours);
     PtyPair terminal;
     // Held here too, so that what the tool writes waits in the terminal
     // until it has ended.
@@ -306,17 +301,40 @@ TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
         execl(PENNANT_ANALYZE_PATH, PENNANT_ANALYZE_PATH, file.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    int status = -1;
-    waitpid(child, &status, 0);
+    waitpid(child, status, 0);
     const std::vector<unsigned char> shown = terminal.Receive(1 << 20, 200);
     close(held);
-    std::remove(file.c_str());
+    return std::string(shown.begin(), shown.end());
+}
+
+// Eight hours of the ECG take more than a moment, even optimised: on a
+// terminal the tool says how far it is, and clears the line at the end and
+// before an error.
+TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
+{
+    const std::vector<unsigned char> ecg = FileBytes(kEcg);
+    std::vector<unsigned char> hours;
+    for (int copy = 0; copy < 32; ++copy)
+        hours.insert(hours.end(), ecg.begin(), ecg.end());
+    const std::string file = TemporaryFile(hours);
+    int status = -1;
+    const std::string text = ShownOnTerminal(file, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const std::string text(shown.begin(), shown.end());
     EXPECT_NE(text.find("\rpennant-analyze: "), std::string::npos) << text;
     EXPECT_NE(text.find(" of 13824000 samples, "), std::string::npos) << text;
     EXPECT_NE(text.find(" million a second"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K") << "the line is cleared at the end";
+
+    // A value no sample gives, near the end: its line stands on its own.
+    hours[hours.size() - 2] = 0x01;
+    const std::string spoilt = TemporaryFile(hours);
+    const std::string error = ShownOnTerminal(spoilt, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_NE(error.find(" million a second\r\033[Kpennant-analyze: " + spoilt + ": the value "),
+              std::string::npos)
+        << error;
+    std::remove(file.c_str());
+    std::remove(spoilt.c_str());
 }
 
 // A named pipe that the program would record into: the tool reads it as it

@@ -9,6 +9,9 @@
 
 namespace tool_host {
 
+// A file-size limit (ulimit -f, a quota) that a write reaches makes that
+// write fail, which the tool tells, instead of ending the tool.
+void FileLimitsFailWrites();
 // A terminal that takes the line's control sequences (a Windows console is
 // asked to).
 bool ErrorIsTerminal();

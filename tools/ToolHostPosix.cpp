@@ -10,6 +10,11 @@
 
 namespace tool_host {
 
+void FileLimitsFailWrites()
+{
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 bool ErrorIsTerminal()
 {
     return isatty(STDERR_FILENO) != 0;

@@ -8,6 +8,9 @@
 
 namespace tool_host {
 
+// Windows has no such signal: a write past a limit fails as it is.
+void FileLimitsFailWrites() {}
+
 bool ErrorIsTerminal()
 {
     if (!_isatty(_fileno(stderr)))

@@ -3,6 +3,7 @@
 #include "BoardLink.h"
 #include "EdfWriter.h"
 #include "HeartRateVariability.h"
+#include "LocalTime.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
@@ -21,10 +22,19 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <system_error>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The live line's peak-to-peak is of this many last seconds.
+constexpr double kLiveSeconds = 10;
+// A picture's pixels: one redrawn every 2 s must take well under that.
+constexpr double kMostPixels = 40e6, kMostLivePixels = 4e6;
+// The samples --follow keeps for its live line and picture.
+constexpr double kMostLiveSamples = 10e6;
 
 void Usage(FILE* out)
 {
@@ -50,21 +60,42 @@ void Usage(FILE* out)
                "  --from S      the picture and the EDF+ file start at S seconds (default\n"
                "                the start)\n"
                "  --to S        and end at S seconds (default the end)\n"
-               "  --size WxH    the picture's size in pixels (default 1600x500)\n"
+               "  --size WxH    the picture's size in pixels (default 1600x500; at most %.0f\n"
+               "                million pixels, %.0f million with --follow)\n"
                "  --follow      follow a recording while the program writes it, or a named\n"
                "                pipe it records into: every 2 s a line with the time, the\n"
                "                heart rate of the last 10 beats and the peak-to-peak of\n"
                "                the last 10 s; the usual figures at Ctrl-C, SIGTERM or the\n"
-               "                end of the pipe\n"
+               "                end of the pipe. A recording started anew under its name\n"
+               "                ends with its figures, and the new one (and the beats CSV)\n"
+               "                is followed from its start\n"
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
                "                drawn anew on each line (default 10)\n",
-               kBoardSampleRate, kLinkBaud, kDefaultAdcReference);
+               kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kMostPixels / 1e6,
+               kMostLivePixels / 1e6);
+}
+
+// Whether a progress line stands unfinished on standard error.
+bool g_progressShown = false;
+
+// A line of its own on standard error: a progress line is cleared first.
+void Say(const std::string& what)
+{
+    if (g_progressShown)
+        std::fputs("\r\033[K", stderr);
+    g_progressShown = false;
+    std::fprintf(stderr, "pennant-analyze: %s\n", what.c_str());
 }
 
 bool Fail(const std::string& why)
 {
-    std::fprintf(stderr, "pennant-analyze: %s\n", why.c_str());
+    Say(why);
     return false;
+}
+
+std::string CannotWrite(const std::string& path)
+{
+    return "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
 }
 
 bool NumberIn(const char* name, const char* text, double low, double high, double* value)
@@ -91,24 +122,13 @@ bool Size(const char* text, int* width, int* height)
 
 bool StartTime(const char* text, double* start)
 {
-    std::tm local = {};
-    char end = 0;
-    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d:%2d%c", &local.tm_year, &local.tm_mon, &local.tm_mday,
-                    &local.tm_hour, &local.tm_min, &local.tm_sec, &end) == 6) {
-        local.tm_year -= 1900;
-        local.tm_mon -= 1;
-        local.tm_isdst = -1;
-        std::tm asGiven = local;
-        const std::time_t time = std::mktime(&local);
-        // mktime moves a day or hour that does not exist into range.
-        if (time != -1 && local.tm_mday == asGiven.tm_mday && local.tm_mon == asGiven.tm_mon &&
-            local.tm_year >= 85 && local.tm_year <= 184) {
-            *start = static_cast<double>(time);
-            return true;
-        }
-    }
-    return Fail(std::string("--start takes a local time from 1985 to 2084 as YYYY-MM-DDTHH:MM:SS, "
-                            "not \"") + text + "\"");
+    const LocalTimeReading reading = ReadLocalTime(text);
+    if (!reading.ok)
+        return Fail(std::string("--start takes a local time, not \"") + text + "\": " + reading.error);
+    if (!reading.note.empty())
+        Say("--start: " + reading.note);
+    *start = reading.seconds;
+    return true;
 }
 
 struct Options {
@@ -124,6 +144,38 @@ struct Options {
     double window = 10; // seconds the live picture shows
     std::string file;
 };
+
+// The samples --follow keeps: 10 s for the live line, or the live
+// picture's --window when that is longer.
+std::size_t LiveSamples(const Options& options)
+{
+    const double seconds = options.png.empty() ? kLiveSeconds : std::max(kLiveSeconds, options.window);
+    return static_cast<std::size_t>(seconds * options.rate) + 1;
+}
+
+std::string Figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
+// What options ask for together, checked as a whole before anything is
+// made of them.
+bool WithinBounds(const Options& options)
+{
+    const double pixels = static_cast<double>(options.width) * options.height;
+    const double mostPixels = options.follow ? kMostLivePixels : kMostPixels;
+    if (!options.png.empty() && pixels > mostPixels)
+        return Fail("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
+                    " makes " + Figure(pixels) + " pixels; a picture has at most " + Figure(mostPixels) +
+                    (options.follow ? " with --follow, which draws it anew every 2 s" : ""));
+    if (options.follow && LiveSamples(options) > kMostLiveSamples + 1)
+        return Fail("--window " + Figure(options.window) + " and --rate " + Figure(options.rate) +
+                    " keep " + Figure(std::max(kLiveSeconds, options.window) * options.rate) +
+                    " samples for the live picture; at most " + Figure(kMostLiveSamples));
+    return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
@@ -182,11 +234,12 @@ bool ParseOptions(int argc, char** argv, Options* options)
     if (options->follow && (options->from >= 0 || options->to >= 0))
         return Fail("--from and --to do not go with --follow: its picture is the last --window "
                     "seconds");
-    return true;
+    return WithinBounds(*options);
 }
 
 // The beats CSV when --beats asks for one, written as the beats are found;
-// without it every call does nothing.
+// without it every call does nothing. Every write is checked: a file that
+// fails is told at once, with the system's reason, and given up.
 class BeatsCsv {
 public:
     BeatsCsv(const std::string& path, double rate) : m_path(path), m_rate(rate) {}
@@ -204,43 +257,80 @@ public:
             return true;
         m_out = std::fopen(m_path.c_str(), "w");
         if (m_out == nullptr)
-            return Fail("cannot write " + m_path + ": " + std::strerror(errno));
-        std::fputs("index,seconds,bpm,quality\n", m_out);
-        return true;
+            return GiveUp();
+        return Header();
     }
 
-    // Each beat not written yet whose window is judged, with its quality.
-    void Write(const SignalQuality& quality)
+    // From its header again, for a followed recording started anew.
+    bool StartAnew()
     {
+        if (m_out == nullptr)
+            return !m_failed;
+        m_written = 0;
+        return std::freopen(m_path.c_str(), "w", m_out) != nullptr ? Header() : GiveUp(true);
+    }
+
+    // Each beat not written yet whose window is judged, with its quality,
+    // handed to the system at once (a reader of a followed recording's
+    // beats sees them as they come).
+    bool Write(const SignalQuality& quality)
+    {
+        const std::size_t before = m_written;
         const std::vector<std::size_t>& beats = quality.Beats();
         for (; m_out != nullptr && m_written < beats.size(); ++m_written) {
             const std::size_t beat = beats[m_written];
             const QualityWindow* window = quality.WindowOf(beat);
             if (window == nullptr)
                 break;
-            std::fprintf(m_out, "%zu,%.4f,", beat, beat / m_rate);
-            if (m_written > 0)
-                std::fprintf(m_out, "%.1f", 60.0 * m_rate / static_cast<double>(beat - beats[m_written - 1]));
-            std::fprintf(m_out, ",%.2f\n", window->agreement);
+            const double bpm =
+                m_written > 0 ? 60.0 * m_rate / static_cast<double>(beat - beats[m_written - 1]) : 0;
+            const int put = m_written > 0
+                                ? std::fprintf(m_out, "%zu,%.4f,%.1f,%.2f\n", beat, beat / m_rate, bpm,
+                                               window->agreement)
+                                : std::fprintf(m_out, "%zu,%.4f,,%.2f\n", beat, beat / m_rate,
+                                               window->agreement);
+            if (put < 0)
+                return GiveUp();
         }
+        if (m_out != nullptr && m_written > before && std::fflush(m_out) != 0)
+            return GiveUp();
+        return !m_failed;
     }
 
-    // The last beats, and the file closed.
+    // The last beats, and the file closed; false when any write failed.
     bool Finish(const SignalQuality& quality)
     {
-        if (m_out == nullptr)
-            return true;
-        Write(quality);
-        const bool closed = std::fclose(m_out) == 0;
+        if (m_out == nullptr || !Write(quality))
+            return !m_failed;
+        FILE* out = m_out;
         m_out = nullptr;
-        return closed || Fail("cannot write " + m_path);
+        errno = 0;
+        return std::fclose(out) == 0 || GiveUp();
     }
 
 private:
+    bool Header()
+    {
+        return (std::fputs("index,seconds,bpm,quality\n", m_out) >= 0 && std::fflush(m_out) == 0) ||
+               GiveUp();
+    }
+
+    // Told once, with the reason of the write that failed.
+    bool GiveUp(bool closed = false)
+    {
+        Fail(CannotWrite(m_path));
+        if (m_out != nullptr && !closed)
+            std::fclose(m_out);
+        m_out = nullptr;
+        m_failed = true;
+        return false;
+    }
+
     std::string m_path;
     double m_rate;
     FILE* m_out = nullptr;
     std::size_t m_written = 0;
+    bool m_failed = false;
 };
 
 // The EDF+ copy of the stretch when --edf asks for one, its samples written
@@ -321,8 +411,9 @@ public:
     }
     ~Progress()
     {
-        if (m_drawn)
+        if (g_progressShown)
             std::fputs("\r\033[K", stderr);
+        g_progressShown = false;
     }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
@@ -340,7 +431,7 @@ public:
         std::fprintf(stderr, "\rpennant-analyze: %3.0f %%, %zu of %zu samples, %.1f million a second",
                      100.0 * done / std::max<std::size_t>(m_total, 1), done, m_total,
                      done / seconds / 1e6);
-        m_drawn = true;
+        m_drawn = g_progressShown = true;
     }
 
 private:
@@ -502,7 +593,7 @@ void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beat
     } else {
         std::printf("heart rate not yet known (%zu beats)", beats.size());
     }
-    const std::size_t from = recent.Since(static_cast<std::size_t>(10 * options.rate));
+    const std::size_t from = recent.Since(static_cast<std::size_t>(kLiveSeconds * options.rate));
     int low = kAdcFullScale, high = 0;
     for (std::size_t i = from; i < recent.Count(); ++i) {
         low = std::min(low, recent[i]);
@@ -511,12 +602,30 @@ void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beat
     const int span = recent.Count() > from ? high - low : 0;
     std::printf("; peak-to-peak %d counts, %.4f V over the last %.0f s\n", span,
                 span * VoltsPerCount(options.vref), (recent.Count() - from) / options.rate);
-    std::fflush(stdout);
 }
 
-// The picture of the last --window seconds, replaced at once: a viewer
-// that reloads it never sees half a file.
-bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const Options& options)
+// The picture replaces the file at once: a viewer that reloads it never
+// sees half of one, and a write that fails leaves the old one or none. A
+// device or a pipe named for it is written in place.
+bool WritePicture(const PictureTrace& trace, const SignalQuality& quality,
+                  const PictureSettings& picture, const std::string& path, std::string* why)
+{
+    std::error_code ignored;
+    const auto status = std::filesystem::status(path, ignored);
+    const bool inPlace = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    const std::string written = inPlace ? path : path + ".tmp";
+    if (!DrawRecording(trace, quality, picture, written, why)) {
+        *why = "cannot write " + path + ": " + *why;
+        if (!inPlace)
+            std::remove(written.c_str());
+        return false;
+    }
+    return inPlace || tool_host::Replace(written, path, why);
+}
+
+// The picture of the last --window seconds.
+bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const Options& options,
+                std::string* why)
 {
     PictureSettings picture = PictureAsAsked(options);
     picture.from = recent.Since(static_cast<std::size_t>(options.window * options.rate));
@@ -528,46 +637,163 @@ bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const
     for (std::size_t i = picture.from; i < picture.to; ++i)
         stretch.push_back(recent[i]);
     trace.Add(picture.from, stretch.data(), stretch.size());
-    const std::string temporary = options.png + ".tmp";
-    std::string why;
-    if (!DrawRecording(trace, quality, picture, temporary, &why))
-        return Fail(why);
-    if (!tool_host::Replace(temporary, options.png, &why))
-        return Fail(why);
-    return true;
+    return WritePicture(trace, quality, picture, options.png, why);
 }
+
+// What was printed reached standard output; false, told, when it did not
+// (a full disk, say).
+bool StandardOutputWritten()
+{
+    errno = 0;
+    return (std::fflush(stdout) == 0 && !std::ferror(stdout)) ||
+           Fail(CannotWrite("standard output"));
+}
+
+// A recording as --follow has it: its figures so far and its last samples,
+// begun again when the file at the name is started anew. An output that
+// fails is told when it fails, and the following goes on.
+class LiveRecording {
+public:
+    LiveRecording(const Options& options, BeatsCsv& csv) : m_options(options), m_csv(csv) { Begin(); }
+
+    void Add(const std::vector<int>& block)
+    {
+        m_figures->Add(block);
+        m_recent->Add(block);
+        if (!m_csv.Write(m_figures->quality))
+            m_failed = true;
+    }
+
+    // Every 2 s, once there is something to tell: the live line, and the
+    // picture drawn anew (told once when it cannot be, tried again).
+    void ShowLive()
+    {
+        if (m_recent->Count() == 0)
+            return;
+        PrintLive(*m_recent, m_figures->quality.Beats(), m_options);
+        Flush();
+        std::string why;
+        const bool drawn = m_options.png.empty() || DrawRecent(*m_recent, m_figures->quality, m_options, &why);
+        if (!drawn && !m_pictureTold)
+            Say(why + " (tried again with each live line)");
+        m_pictureTold = !drawn;
+    }
+
+    // The figures of the recording so far, then the line that says what
+    // became of it; what comes next is a new one's.
+    void StartAnew(const std::string& told)
+    {
+        if (m_recent->Count() > 0)
+            Print();
+        std::printf("%s\n", told.c_str());
+        Flush();
+        if (!m_csv.StartAnew())
+            m_failed = true;
+        Begin();
+    }
+
+    // The exit status: the figures, the last beats and the picture, or
+    // "no samples came".
+    int Finish()
+    {
+        if (m_recent->Count() == 0 && !m_printed)
+            return Fail("no samples came"), 1;
+        if (m_recent->Count() > 0)
+            Print();
+        std::string why;
+        if (!m_csv.Finish(m_figures->quality))
+            m_failed = true;
+        if (!m_options.png.empty() && !DrawRecent(*m_recent, m_figures->quality, m_options, &why)) {
+            Fail(why);
+            m_failed = true;
+        }
+        Flush();
+        return m_failed ? 1 : 0;
+    }
+
+private:
+    // Standard output takes each line as it comes; when it fails, that is
+    // told once.
+    void Flush()
+    {
+        if (!m_outputTold && !StandardOutputWritten())
+            m_outputTold = m_failed = true;
+    }
+
+    void Begin()
+    {
+        m_figures = std::make_unique<RecordingFigures>(m_options.rate);
+        m_recent = std::make_unique<RecentSamples>(LiveSamples(m_options));
+    }
+
+    void Print()
+    {
+        m_figures->Print(m_options);
+        m_printed = true;
+    }
+
+    const Options& m_options;
+    BeatsCsv& m_csv;
+    std::unique_ptr<RecordingFigures> m_figures;
+    std::unique_ptr<RecentSamples> m_recent;
+    bool m_printed = false;     // the figures of an earlier recording were
+    bool m_outputTold = false;  // standard output failed, and that was told
+    bool m_pictureTold = false; // the picture's last redraw failed, and was told
+    bool m_failed = false;
+};
 
 // --follow: a recording while it is written, until a signal or the end of
 // its pipe, then the usual figures of all it held.
 int Follow(const Options& options, BeatsCsv& csv)
 {
+    using Change = PcmFollower::Change;
     tool_host::OnStop(OnStop);
     PcmFollower follower;
     std::string why;
     if (!follower.Open(options.file, &why) && !g_stop)
         return Fail(why), 2;
-    RecordingFigures figures(options.rate);
-    RecentSamples recent(static_cast<std::size_t>(std::max(10.0, options.window) * options.rate) + 1);
+    LiveRecording live(options, csv);
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now() + std::chrono::seconds(2);
     std::vector<int> block;
     while (!g_stop && !follower.Ended()) {
         if (!follower.Read(100, &block, &why))
             return Fail(why), 2;
-        figures.Add(block);
-        recent.Add(block);
-        csv.Write(figures.quality);
+        if (follower.LastChange() == Change::StartedAnew)
+            live.StartAnew(options.file + " was started anew: following it from its start");
+        else if (follower.LastChange() == Change::Deleted)
+            live.StartAnew(options.file + " was deleted: waiting for a recording under its name");
+        live.Add(block);
         if (Clock::now() < next)
             continue;
         next += std::chrono::seconds(2);
-        PrintLive(recent, figures.quality.Beats(), options);
-        if (!options.png.empty() && !DrawRecent(recent, figures.quality, options))
-            return 1;
+        live.ShowLive();
     }
-    figures.Print(options);
-    if (!csv.Finish(figures.quality))
-        return 1;
-    return !options.png.empty() && !DrawRecent(recent, figures.quality, options) ? 1 : 0;
+    return live.Finish();
+}
+
+// The whole recording, a block at a time, into the figures and the
+// outputs asked for: the exit status, 2 when it cannot be read and 1 when
+// an output cannot be written (told either way), else 0.
+int ReadWhole(PcmFileReader& reader, const Options& options, RecordingFigures& figures,
+               PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
+{
+    Progress progress(reader.Samples());
+    std::vector<int> block;
+    std::string why;
+    std::size_t done = 0;
+    do {
+        if (!reader.Read(std::size_t(1) << 16, &block, &why))
+            return Fail(why), 2;
+        figures.Add(block);
+        if (!options.png.empty())
+            trace.Add(done, block.data(), block.size());
+        if (!csv.Write(figures.quality) || !edf.Add(done, block))
+            return 1;
+        done += block.size();
+        progress.Update(done);
+    } while (!block.empty());
+    return 0;
 }
 
 } // namespace
@@ -576,8 +802,9 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         Usage(stdout);
-        return 0;
+        return StandardOutputWritten() ? 0 : 1;
     }
+    tool_host::FileLimitsFailWrites();
     Options options;
     if (!ParseOptions(argc, argv, &options))
         return 2;
@@ -600,27 +827,12 @@ int main(int argc, char** argv)
 
     RecordingFigures figures(options.rate);
     PictureTrace trace(picture);
-    std::vector<int> block;
-    {
-        Progress progress(reader.Samples());
-        std::size_t done = 0;
-        do {
-            if (!reader.Read(std::size_t(1) << 16, &block, &why))
-                return Fail(why), 2;
-            figures.Add(block);
-            if (!options.png.empty())
-                trace.Add(done, block.data(), block.size());
-            csv.Write(figures.quality);
-            if (!edf.Add(done, block))
-                return 1;
-            done += block.size();
-            progress.Update(done);
-        } while (!block.empty());
-    }
+    if (const int status = ReadWhole(reader, options, figures, trace, csv, edf))
+        return status;
     figures.Print(options);
     if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
         return 1;
-    if (!options.png.empty() && !DrawRecording(trace, figures.quality, picture, options.png, &why))
+    if (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))
         return Fail(why), 1;
-    return 0;
+    return StandardOutputWritten() ? 0 : 1;
 }

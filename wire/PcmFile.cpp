@@ -124,32 +124,123 @@ bool PcmFollower::Open(const std::string& path, std::string* error)
     return true;
 }
 
+namespace {
+
+// As many of a file's first bytes as tell one recording from another.
+constexpr std::size_t kHeadBytes = 512;
+constexpr std::size_t kReadBytes = 1 << 16;
+
+} // namespace
+
 bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
 {
-    using recording_fs::Kind;
     block->clear();
-    const std::size_t kept = m_bytes.size(); // half a sample from the last read
-    m_bytes.resize(kept + (1 << 16));
+    m_change = Change::None;
     long long n = 0;
-    if (m_kind != Kind::Pipe || recording_fs::WaitForData(m_fd, m_kind, waitMs)) {
-        n = recording_fs::Read(m_fd, m_bytes.data() + kept, m_bytes.size() - kept);
-        if (n < 0) {
-            *error = CannotRead(m_path);
-            return false;
-        }
-        if (n == 0 && m_kind == Kind::Pipe)
-            m_ended = true;
-        // A file that has no more yet is looked at again a moment later.
-        if (n == 0 && m_kind != Kind::Pipe)
-            recording_fs::WaitForData(m_fd, m_kind, waitMs);
+    if (m_kind != recording_fs::Kind::Pipe) {
+        n = ReadFile(waitMs);
+    } else if (recording_fs::WaitForData(m_fd, m_kind, waitMs)) {
+        n = ReadMore();
+        m_ended = n == 0;
     }
-    const std::size_t have = kept + static_cast<std::size_t>(n);
+    if (n < 0) {
+        *error = CannotRead(m_path);
+        return false;
+    }
+    KeepHead();
+    const std::size_t have = m_bytes.size();
     if (!SamplesOfBytes(m_path, m_bytes.data(), have / 2, m_offset, block, error))
         return false;
     m_offset += 2 * block->size();
     m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(2 * block->size()));
-    m_bytes.resize(have % 2);
     return true;
+}
+
+// Appends what one read takes to the half sample kept from the last.
+long long PcmFollower::ReadMore()
+{
+    const std::size_t kept = m_bytes.size();
+    m_bytes.resize(kept + kReadBytes);
+    const long long n = recording_fs::Read(m_fd, m_bytes.data() + kept, kReadBytes);
+    m_bytes.resize(kept + static_cast<std::size_t>(std::max(n, 0LL)));
+    return n;
+}
+
+// A file: what it has grown by, after a look at whether it is still the
+// recording that was being read; once it has no more, a look at its name.
+long long PcmFollower::ReadFile(int waitMs)
+{
+    using recording_fs::PathHolds;
+    if (m_fd < 0) {
+        m_fd = recording_fs::Open(m_path, false);
+        if (m_fd < 0) {
+            recording_fs::Pause(waitMs);
+            return 0;
+        }
+        StartAgain();
+    } else if (Rewritten()) {
+        recording_fs::Rewind(m_fd);
+        StartAgain();
+    }
+    const long long n = ReadMore();
+    if (n != 0 || m_change != Change::None)
+        return n;
+    switch (recording_fs::WhatPathHolds(m_fd, m_path)) {
+    case PathHolds::TheFile:
+        recording_fs::Pause(waitMs);
+        break;
+    case PathHolds::AnotherFile:
+        // Read from its start on the next call.
+        recording_fs::Close(m_fd);
+        m_fd = recording_fs::Open(m_path, false);
+        if (m_fd >= 0)
+            StartAgain();
+        else
+            m_change = Change::Deleted;
+        break;
+    case PathHolds::Nothing:
+        recording_fs::Close(m_fd);
+        m_fd = -1;
+        m_change = Change::Deleted;
+        break;
+    }
+    return 0;
+}
+
+// Shorter than what was read of it, or other bytes at its start.
+bool PcmFollower::Rewritten()
+{
+    recording_fs::Kind kind;
+    unsigned long long size = 0;
+    if (!recording_fs::KindOf(m_fd, &kind, &size))
+        return false;
+    if (size < m_offset + m_bytes.size())
+        return true;
+    m_headNow.resize(m_head.size());
+    return !m_head.empty() &&
+           (recording_fs::ReadAt(m_fd, 0, m_headNow.data(), m_headNow.size()) !=
+                static_cast<long long>(m_headNow.size()) ||
+            m_headNow != m_head);
+}
+
+// The recording at the name begins again: nothing of it read yet.
+void PcmFollower::StartAgain()
+{
+    m_change = Change::StartedAnew;
+    m_offset = 0;
+    m_head.clear();
+    m_bytes.clear();
+}
+
+// The first bytes read of a file, up to kHeadBytes; m_bytes holds the
+// file's bytes from the offset m_offset on.
+void PcmFollower::KeepHead()
+{
+    const std::size_t wanted = std::min(m_offset + m_bytes.size(), kHeadBytes);
+    if (m_kind == recording_fs::Kind::Pipe || m_head.size() >= wanted)
+        return;
+    m_head.insert(m_head.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_head.size() - m_offset),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(wanted - m_offset));
 }
 
 bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error)

@@ -36,11 +36,20 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
-// A recording followed while it is being written, as `tail -f` follows a
+// A recording followed while it is being written, as `tail -F` follows a
 // file: a regular file that grows, or a named pipe that the program
-// records into (its end is the recording's end).
+// records into (its end is the recording's end). A file started anew under
+// its name (SaveAs onto it empties it) is followed from its start; a
+// deleted one is waited for.
 class PcmFollower {
 public:
+    // What became of the file at its name.
+    enum class Change {
+        None,
+        StartedAnew, // emptied or rewritten, or another file took the name
+        Deleted      // nothing at the name: waited for
+    };
+
     PcmFollower() = default;
     ~PcmFollower();
     PcmFollower(const PcmFollower&) = delete;
@@ -53,16 +62,29 @@ public:
     // at most waitMs for them. False with the reason at a value no sample
     // gives or a failed read.
     bool Read(int waitMs, std::vector<int>* block, std::string* error);
+    // What the last Read found besides its samples: after StartedAnew the
+    // samples are the new recording's, from its start.
+    Change LastChange() const { return m_change; }
     // A pipe's writer closed it: nothing more will come.
     bool Ended() const { return m_ended; }
 
 private:
+    long long ReadMore();
+    long long ReadFile(int waitMs);
+    bool Rewritten();
+    void StartAgain();
+    void KeepHead();
+
     std::string m_path;
     int m_fd = -1;
     recording_fs::Kind m_kind = recording_fs::Kind::Other;
     bool m_ended = false;
+    Change m_change = Change::None;
     std::size_t m_offset = 0; // bytes turned into samples so far
     std::vector<unsigned char> m_bytes;
+    // The file's first bytes as they were read, to tell a file rewritten
+    // from its start past what was read from one that grew.
+    std::vector<unsigned char> m_head, m_headNow;
 };
 
 // The samples of the recording at the path; false with a one-line reason

@@ -23,6 +23,17 @@ long long Read(int fd, unsigned char* buffer, std::size_t size);
 // A pipe: true once there is something to read (or its end), false after
 // `ms`. Anything else: waits `ms` (a file that grows has no event for it).
 bool WaitForData(int fd, Kind kind, int ms);
+// Waits `ms`, for a file that has no event for its growth.
+void Pause(int ms);
+// What one read from the offset takes, without moving the descriptor's
+// own position: -1 on failure.
+long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::size_t size);
+// Reads go on from the file's start.
+bool Rewind(int fd);
+
+// What the path names now, against the file open at the descriptor.
+enum class PathHolds { TheFile, AnotherFile, Nothing };
+PathHolds WhatPathHolds(int fd, const std::string& path);
 
 } // namespace recording_fs
 

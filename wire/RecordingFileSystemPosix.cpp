@@ -70,4 +70,34 @@ bool WaitForData(int fd, Kind kind, int ms)
     return poll(&pfd, 1, ms) > 0;
 }
 
+void Pause(int ms)
+{
+    poll(nullptr, 0, ms);
+}
+
+long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+bool Rewind(int fd)
+{
+    return lseek(fd, 0, SEEK_SET) == 0;
+}
+
+PathHolds WhatPathHolds(int fd, const std::string& path)
+{
+    struct stat open, named;
+    if (stat(path.c_str(), &named) != 0)
+        return PathHolds::Nothing;
+    if (fstat(fd, &open) != 0)
+        return PathHolds::AnotherFile;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? PathHolds::TheFile
+                                                                      : PathHolds::AnotherFile;
+}
+
 } // namespace recording_fs

@@ -78,4 +78,41 @@ bool WaitForData(int fd, Kind kind, int ms)
     }
 }
 
+void Pause(int ms)
+{
+    Sleep(static_cast<DWORD>(ms));
+}
+
+long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::size_t size)
+{
+    const long long position = _telli64(fd);
+    if (position < 0 || _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) < 0)
+        return -1;
+    const long long n = Read(fd, buffer, size);
+    return _lseeki64(fd, position, SEEK_SET) < 0 ? -1 : n;
+}
+
+bool Rewind(int fd)
+{
+    return _lseeki64(fd, 0, SEEK_SET) == 0;
+}
+
+PathHolds WhatPathHolds(int fd, const std::string& path)
+{
+    // Neither reading nor writing: only the file's identity is asked, and
+    // the program that records into it is not held up.
+    const HANDLE named = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return PathHolds::Nothing;
+    BY_HANDLE_FILE_INFORMATION open = {}, found = {};
+    const bool same =
+        GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &open) &&
+        GetFileInformationByHandle(named, &found) &&
+        open.dwVolumeSerialNumber == found.dwVolumeSerialNumber &&
+        open.nFileIndexHigh == found.nFileIndexHigh && open.nFileIndexLow == found.nFileIndexLow;
+    CloseHandle(named);
+    return same ? PathHolds::TheFile : PathHolds::AnotherFile;
+}
+
 } // namespace recording_fs

@@ -1,0 +1,172 @@
+// pennant-analyze --follow as a user leaves it running beside a recording:
+// a recording started anew under its name, a picture that cannot be
+// replaced for a while, an output that fails, and an end before anything
+// came.
+#include "TestFiles.h"
+#include "ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+constexpr std::size_t kSecond = 2 * 480; // bytes
+
+// The bytes as the whole of the file, written at once.
+void Write(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+class AnalyzeLive : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pennant-live-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ecg = FileBytes(kEcg);
+        ASSERT_GT(ecg.size(), 120 * kSecond);
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    // The seconds of the ECG from `from` on, as a recording.
+    std::vector<unsigned char> Seconds(std::size_t from, std::size_t seconds) const
+    {
+        return {ecg.begin() + static_cast<std::ptrdiff_t>(from * kSecond),
+                ecg.begin() + static_cast<std::ptrdiff_t>((from + seconds) * kSecond)};
+    }
+
+    std::string folder;
+    std::vector<unsigned char> ecg;
+};
+
+// Whatever happens to the name, the figures told are those of one
+// recording each: the first one's when it ends, then the new one's.
+TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowed)
+{
+    struct Case {
+        const char* what;
+        std::size_t newSeconds;
+        bool deletedFirst;
+        std::function<void(const std::string& path, const std::vector<unsigned char>&)> happen;
+    };
+    const Case cases[] = {
+        {"emptied and written longer at once", 20, false,
+         Write},
+        {"emptied and written shorter", 4, false,
+         Write},
+        {"another file renamed over it", 12, false,
+         [](const std::string& path, const std::vector<unsigned char>& bytes) {
+             Write(path + ".new", bytes);
+             std::rename((path + ".new").c_str(), path.c_str());
+         }},
+        {"deleted, and made anew later", 6, true,
+         [](const std::string& path, const std::vector<unsigned char>&) {
+             unlink(path.c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder + "/rec.pcm";
+        Write(path, Seconds(0, 8));
+        RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--beats", folder + "/beats.csv", path});
+        ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000)) << c.what << "\n" << tool.Out();
+        const std::vector<unsigned char> again = Seconds(60, c.newSeconds);
+        c.happen(path, again);
+        if (c.deletedFirst) {
+            ASSERT_TRUE(tool.WaitForOut(path + " was deleted: waiting for a recording under its name\n", 5000))
+                << c.what << "\n" << tool.Out();
+            Write(path, again);
+        }
+        ASSERT_TRUE(tool.WaitForOut(path + " was started anew: following it from its start\n", 5000))
+            << c.what << "\n" << tool.Out();
+        const std::string live = "at " + std::to_string(c.newSeconds) + ".0 s: ";
+        ASSERT_TRUE(tool.WaitForOut(live, 5000)) << c.what << "\n" << tool.Out();
+        const ToolResult run = tool.Stop();
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        EXPECT_EQ(run.err, "") << c.what;
+        const std::size_t anew = run.out.find("was started anew");
+        const std::string first = run.out.substr(0, anew), second = run.out.substr(anew);
+        EXPECT_NE(first.find("samples: 3840\nduration: 8.000 s\n"), std::string::npos) << c.what << "\n" << first;
+        EXPECT_NE(second.find("samples: " + std::to_string(480 * c.newSeconds) + "\n"), std::string::npos)
+            << c.what << "\n" << second;
+        EXPECT_EQ(run.out.find("samples: ", run.out.find("samples: ", 0) + 1), anew + second.find("samples: "))
+            << c.what << ": two summaries, one each";
+        // The beats file is the new recording's: its first beat lies in its
+        // first second, as the ECG's beat near 60 s does not at 0 s.
+        const std::string beats = FileText(folder + "/beats.csv");
+        EXPECT_EQ(beats.rfind("index,seconds,bpm,quality\n", 0), 0u) << c.what;
+        EXPECT_EQ(beats.find("index", 1), std::string::npos) << c.what << ": one header\n" << beats;
+        std::remove(path.c_str());
+    }
+}
+
+// A picture that cannot be replaced is told once; the following goes on,
+// and the picture comes once it can be written.
+TEST_F(AnalyzeLive, APictureThatCannotBeReplacedIsToldOnceAndTriedAgain)
+{
+    const std::string path = folder + "/rec.pcm";
+    Write(path, Seconds(0, 8));
+    const std::string picture = folder + "/later/live.png";
+    RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--png", picture, path});
+    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 2)) << tool.Out();
+    EXPECT_EQ(tool.Err(), "pennant-analyze: cannot write " + picture +
+                              ": No such file or directory (tried again with each live line)\n");
+    ASSERT_EQ(mkdir((folder + "/later").c_str(), 0700), 0);
+    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 3)) << tool.Out();
+    struct stat drawn;
+    EXPECT_EQ(stat(picture.c_str(), &drawn), 0) << "drawn on the next line";
+    const ToolResult run = tool.Stop();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("samples: 3840\n"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// A beats file that fails is told when it fails, not at the end; the live
+// lines and the figures go on, and the status says it failed.
+TEST_F(AnalyzeLive, ABeatsFileThatFailsIsToldAtOnce)
+{
+    const std::string path = folder + "/rec.pcm";
+    Write(path, Seconds(0, 120));
+    // Room for the header and some 40 beats, as a quota would leave.
+    const std::string csv = folder + "/beats.csv";
+    RunningTool tool("/usr/bin/prlimit",
+                     {"--fsize=1000", PENNANT_ANALYZE_PATH, "--follow", "--beats", csv, path});
+    ASSERT_TRUE(tool.WaitForOut("at 120.0 s: ", 5000)) << tool.Out() << tool.Err();
+    EXPECT_EQ(tool.Err(), "pennant-analyze: cannot write " + csv + ": File too large\n");
+    const ToolResult run = tool.Stop();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("samples: 57600\n"), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+// Stopped before a sample came, from a file or a pipe without a writer:
+// no figures of nothing.
+TEST_F(AnalyzeLive, NoSamplesBeforeTheEndGiveNoFigures)
+{
+    const std::string empty = folder + "/empty.pcm";
+    Write(empty, {});
+    const std::string pipe = folder + "/live.pcm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {empty, pipe}) {
+        RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", path});
+        usleep(300 * 1000); // the tool is waiting, for data or for the pipe's writer
+        const ToolResult run = tool.Stop();
+        EXPECT_EQ(run.status, 1) << path;
+        EXPECT_EQ(run.out, "") << path;
+        EXPECT_EQ(run.err, "pennant-analyze: no samples came\n") << path;
+    }
+}
+
+} // namespace
