@@ -178,8 +178,8 @@ long long PcmFollower::ReadFile(int waitMs)
             return 0;
         }
         StartAgain();
-    } else if (Rewritten()) {
-        recording_fs::Rewind(m_fd);
+    } else if (!StillTheRecording()) {
+        recording_fs::SeekTo(m_fd, 0);
         StartAgain();
     }
     const long long n = ReadMore();
@@ -207,20 +207,26 @@ long long PcmFollower::ReadFile(int waitMs)
     return 0;
 }
 
-// Shorter than what was read of it, or other bytes at its start.
-bool PcmFollower::Rewritten()
+// Whether the file is still the recording read so far: not when it is
+// shorter than the samples read of it, or other bytes stand at its start.
+// Half a sample read that the program cut off again (a write it could make
+// only in part) is forgotten: the next sample begins where it began.
+bool PcmFollower::StillTheRecording()
 {
     recording_fs::Kind kind;
     unsigned long long size = 0;
     if (!recording_fs::KindOf(m_fd, &kind, &size))
-        return false;
-    if (size < m_offset + m_bytes.size())
         return true;
+    if (size < m_offset)
+        return false;
+    if (size < m_offset + m_bytes.size()) {
+        m_bytes.clear();
+        recording_fs::SeekTo(m_fd, m_offset);
+    }
     m_headNow.resize(m_head.size());
-    return !m_head.empty() &&
-           (recording_fs::ReadAt(m_fd, 0, m_headNow.data(), m_headNow.size()) !=
-                static_cast<long long>(m_headNow.size()) ||
-            m_headNow != m_head);
+    return recording_fs::ReadAt(m_fd, 0, m_headNow.data(), m_headNow.size()) ==
+               static_cast<long long>(m_headNow.size()) &&
+           m_headNow == m_head;
 }
 
 // The recording at the name begins again: nothing of it read yet.

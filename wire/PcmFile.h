@@ -71,7 +71,7 @@ public:
 private:
     long long ReadMore();
     long long ReadFile(int waitMs);
-    bool Rewritten();
+    bool StillTheRecording();
     void StartAgain();
     void KeepHead();
 

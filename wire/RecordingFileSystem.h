@@ -28,8 +28,8 @@ void Pause(int ms);
 // What one read from the offset takes, without moving the descriptor's
 // own position: -1 on failure.
 long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::size_t size);
-// Reads go on from the file's start.
-bool Rewind(int fd);
+// Reads go on from the offset.
+bool SeekTo(int fd, unsigned long long offset);
 
 // What the path names now, against the file open at the descriptor.
 enum class PathHolds { TheFile, AnotherFile, Nothing };

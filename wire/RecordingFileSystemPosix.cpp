@@ -84,9 +84,9 @@ long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::
     }
 }
 
-bool Rewind(int fd)
+bool SeekTo(int fd, unsigned long long offset)
 {
-    return lseek(fd, 0, SEEK_SET) == 0;
+    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 PathHolds WhatPathHolds(int fd, const std::string& path)

@@ -92,9 +92,9 @@ long long ReadAt(int fd, unsigned long long offset, unsigned char* buffer, std::
     return _lseeki64(fd, position, SEEK_SET) < 0 ? -1 : n;
 }
 
-bool Rewind(int fd)
+bool SeekTo(int fd, unsigned long long offset)
 {
-    return _lseeki64(fd, 0, SEEK_SET) == 0;
+    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) == static_cast<long long>(offset);
 }
 
 PathHolds WhatPathHolds(int fd, const std::string& path)
