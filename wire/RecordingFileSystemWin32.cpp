@@ -106,13 +106,14 @@ PathHolds WhatPathHolds(int fd, const std::string& path)
     if (named == INVALID_HANDLE_VALUE)
         return PathHolds::Nothing;
     BY_HANDLE_FILE_INFORMATION open = {}, found = {};
-    const bool same =
-        GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &open) &&
-        GetFileInformationByHandle(named, &found) &&
-        open.dwVolumeSerialNumber == found.dwVolumeSerialNumber &&
-        open.nFileIndexHigh == found.nFileIndexHigh && open.nFileIndexLow == found.nFileIndexLow;
+    const bool told = GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &open) &&
+                      GetFileInformationByHandle(named, &found);
     CloseHandle(named);
-    return same ? PathHolds::TheFile : PathHolds::AnotherFile;
+    // A file system that cannot tell is taken at its word that it is the same.
+    const bool other = told && (open.dwVolumeSerialNumber != found.dwVolumeSerialNumber ||
+                                open.nFileIndexHigh != found.nFileIndexHigh ||
+                                open.nFileIndexLow != found.nFileIndexLow);
+    return other ? PathHolds::AnotherFile : PathHolds::TheFile;
 }
 
 } // namespace recording_fs
