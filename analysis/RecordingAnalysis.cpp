@@ -1,6 +1,7 @@
 #include "RecordingAnalysis.h"
 
 #include "BeatDetector.h"
+#include "BoardLink.h"
 
 #include <fftw3.h>
 
@@ -15,6 +16,7 @@ void LevelsAccumulator::Add(const int* samples, std::size_t count)
         m_levels.minimum = m_count == 0 ? samples[i] : std::min(m_levels.minimum, samples[i]);
         m_levels.maximum = m_count == 0 ? samples[i] : std::max(m_levels.maximum, samples[i]);
         m_sum += samples[i];
+        m_levels.clipped += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
         ++m_count;
     }
     m_levels.mean = m_count == 0 ? 0.0 : static_cast<double>(m_sum) / static_cast<double>(m_count);

@@ -14,6 +14,7 @@ struct Levels {
     int minimum = 0;
     int maximum = 0;
     double mean = 0.0;
+    std::size_t clipped = 0; // samples at 0 or full scale: the front end saturated
 };
 
 // The levels of samples that come a block at a time.

@@ -1,5 +1,7 @@
 #include "SignalQuality.h"
 
+#include "BoardLink.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,16 +32,20 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
     return all == 0 ? 0.0 : static_cast<double>(matched) / static_cast<double>(all);
 }
 
-SignalQuality::SignalQuality(double rate)
+SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
-      m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_detector(rate), m_second(rate)
+      m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_origin(origin), m_detector(rate),
+      m_second(rate)
 {
 }
 
 void SignalQuality::Add(const int* samples, std::size_t count)
 {
-    m_detector.Add(samples, count, &m_beats);
-    m_second.Add(samples, count, &m_secondBeats);
+    m_detector.Add(samples, count, &m_found);
+    TakeFound(m_found, &m_beats);
+    m_second.Add(samples, count, &m_found);
+    TakeFound(m_found, &m_secondBeats);
+    CountClipped(samples, count);
     m_count += count;
     // A window is final once the next is sure not to be a short end that
     // joins it, and both detectors are settled past it.
@@ -54,26 +60,50 @@ void SignalQuality::Add(const int* samples, std::size_t count)
 
 void SignalQuality::Finish()
 {
-    m_detector.Finish(&m_beats);
-    m_second.Finish(&m_secondBeats);
-    while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_count) {
+    m_detector.Finish(&m_found);
+    TakeFound(m_found, &m_beats);
+    m_second.Finish(&m_found);
+    TakeFound(m_found, &m_secondBeats);
+    while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_origin + m_count) {
         const std::size_t to = (m_windows.size() + 1) * m_window;
         Judge(m_count < to + m_window / 2 ? m_count : to);
     }
 }
 
+void SignalQuality::TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const
+{
+    for (std::size_t beat : found)
+        beats->push_back(m_origin + beat);
+    found.clear();
+}
+
+void SignalQuality::CountClipped(const int* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t k = (m_count + i) / m_window;
+        if (k >= m_clipped.size())
+            m_clipped.resize(k + 1, 0);
+        m_clipped[k] += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
+    }
+}
+
+// `to` counts from the origin.
 void SignalQuality::Judge(std::size_t to)
 {
     QualityWindow window;
-    window.from = m_windows.empty() ? 0 : m_windows.back().to;
-    window.to = to;
+    window.from = m_windows.empty() ? m_origin : m_windows.back().to;
+    window.to = m_origin + to;
     window.agreement = BeatAgreement(m_beats, m_secondBeats, window.from, window.to, m_tolerance);
+    for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
+        window.clipped += m_clipped[k];
     m_windows.push_back(window);
 }
 
 const QualityWindow* SignalQuality::WindowOf(std::size_t sample) const
 {
-    const std::size_t k = std::min(sample / m_window, m_windows.empty() ? 0 : m_windows.size() - 1);
+    if (sample < m_origin)
+        return nullptr;
+    const std::size_t k = std::min((sample - m_origin) / m_window, m_windows.empty() ? 0 : m_windows.size() - 1);
     if (k >= m_windows.size() || sample >= m_windows[k].to)
         return nullptr;
     return &m_windows[k];

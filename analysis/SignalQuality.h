@@ -18,10 +18,14 @@
 constexpr double kWindowSeconds = 10.0;
 constexpr double kGoodAgreement = 0.8;
 
+// A window with samples at the ADC's ends (a saturated front end) is not
+// good whatever its agreement: its beats' shapes, and so their times, are
+// cut off.
 struct QualityWindow {
     std::size_t from = 0, to = 0; // its samples: [from, to)
     double agreement = 0.0;       // 0 when neither detector found a beat
-    bool Good() const { return agreement >= kGoodAgreement; }
+    std::size_t clipped = 0;      // its samples at 0 or full scale
+    bool Good() const { return agreement >= kGoodAgreement && clipped == 0; }
 };
 
 // Agreement in one window: the beats of the two lists one-to-one matched
@@ -31,10 +35,12 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 
 // The samples a block at a time: both detectors, and each window judged
 // once its beats are settled. A stretch of less than 5 s left at the end
-// joins the window before it.
+// joins the window before it. The samples may be a stretch of a recording
+// that begins at sample `origin`: the beats and the windows are then given
+// by their index in the recording, and the windows start at the stretch.
 class SignalQuality {
 public:
-    explicit SignalQuality(double rate);
+    explicit SignalQuality(double rate, std::size_t origin = 0);
 
     void Add(const int* samples, std::size_t count);
     void Finish();
@@ -54,12 +60,17 @@ public:
 
 private:
     void Judge(std::size_t to);
+    void CountClipped(const int* samples, std::size_t count);
+    // The detectors' beats since the last call, by their index in the
+    // recording.
+    void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
 
-    std::size_t m_window, m_tolerance;
+    std::size_t m_window, m_tolerance, m_origin;
     BeatDetector m_detector;
     LengthTransformDetector m_second;
-    std::vector<std::size_t> m_beats, m_secondBeats;
+    std::vector<std::size_t> m_beats, m_secondBeats, m_found;
     std::vector<QualityWindow> m_windows;
+    std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin
     std::size_t m_count = 0;
 };
 

@@ -261,6 +261,71 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
     std::remove(beats.c_str());
 }
 
+// The sample indices of a beats CSV's rows.
+std::vector<std::size_t> BeatsOfCsv(const std::string& path)
+{
+    std::ifstream csv(path);
+    std::vector<std::size_t> beats;
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line))
+        beats.push_back(std::stoul(line));
+    return beats;
+}
+
+// --from and --to make every figure the stretch's: a spike to both ends of
+// the ADC before it is in none of them, and the beats are those of the
+// whole recording's run that lie in it, up to its edges.
+TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
+{
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    samples.resize(120 * 480);
+    samples[10 * 480] = 0;
+    samples[10 * 480 + 1] = kAdcFullScale;
+    const std::string file = TemporaryFile(PcmFileBytes(samples));
+    const std::string wholeBeats = TemporaryFile({}), stretchBeats = TemporaryFile({});
+    const ToolResult whole = RunTool(PENNANT_ANALYZE_PATH, {"--beats", wholeBeats, file});
+    const ToolResult stretch =
+        RunTool(PENNANT_ANALYZE_PATH, {"--from", "60", "--to", "120", "--beats", stretchBeats, file});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(stretch.status, 0) << stretch.err;
+    EXPECT_NE(whole.out.find("clipped: 2 samples (0.0 %) at 0 or 1023 counts\n"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("signal quality: good in 11 of 12 windows"), std::string::npos)
+        << "the window with the spike: " << whole.out;
+
+    const Levels levels = LevelsOf({samples.begin() + 60 * 480, samples.end()});
+    for (const std::string& line :
+         {std::string("stretch: 60.000 s to 120.000 s of 120.000 s\nsamples: 28800\nduration: 60.000 s\n"),
+          "minimum: " + std::to_string(levels.minimum) + " counts",
+          "maximum: " + std::to_string(levels.maximum) + " counts",
+          std::string("signal quality: good in 6 of 6 windows")})
+        EXPECT_NE(stretch.out.find(line), std::string::npos) << line << "\n" << stretch.out;
+    EXPECT_EQ(stretch.out.find("clipped"), std::string::npos) << stretch.out;
+
+    const std::vector<std::size_t> inStretch = BeatsOfCsv(stretchBeats), all = BeatsOfCsv(wholeBeats);
+    EXPECT_NE(stretch.out.find("beats: " + std::to_string(inStretch.size()) + "\n"), std::string::npos);
+    ASSERT_FALSE(inStretch.empty());
+    EXPECT_GE(inStretch.front(), 60u * 480) << "indices of the recording, not of the stretch";
+    EXPECT_LT(inStretch.back(), 120u * 480);
+    // Every beat of the whole run in the stretch is found in it, but for one
+    // the detector's start-up may miss at its very beginning.
+    std::size_t missed = 0;
+    for (std::size_t beat : all) {
+        if (beat < 60 * 480 || beat >= 120 * 480)
+            continue;
+        const bool found = std::any_of(inStretch.begin(), inStretch.end(), [&](std::size_t b) {
+            return (b > beat ? b - beat : beat - b) <= 2;
+        });
+        missed += found ? 0 : 1;
+        EXPECT_TRUE(found || beat < 60 * 480 + 480) << "beat at " << beat;
+    }
+    EXPECT_LE(missed, 1u);
+    for (const std::string& path : {file, wholeBeats, stretchBeats})
+        std::remove(path.c_str());
+}
+
 // A day of the ECG (the bundled 15 minutes, 96 times over) in the address
 // space that 15 minutes need: memory does not grow with the length.
 TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)

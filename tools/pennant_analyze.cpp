@@ -470,9 +470,19 @@ bool PictureOf(const Options& options, std::size_t samples, PictureSettings* pic
                     " s), --from before --to");
     picture->from = static_cast<std::size_t>(std::lround(from * options.rate));
     picture->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
-    if (picture->to <= picture->from + 1)
-        return Fail("--from and --to leave fewer than two samples to draw");
+    const bool drawn = !options.png.empty() || !options.edf.empty();
+    if (picture->to <= picture->from + (drawn ? 1 : 0))
+        return Fail(drawn ? "--from and --to leave fewer than two samples to draw"
+                          : "--from and --to leave no sample");
     return true;
+}
+
+// Where the figures are from, when that is not the whole recording.
+void PrintStretch(const PictureSettings& stretch, std::size_t samples, const Options& options)
+{
+    if (options.from >= 0 || options.to >= 0)
+        std::printf("stretch: %.3f s to %.3f s of %.3f s\n", stretch.from / options.rate,
+                    stretch.to / options.rate, samples / options.rate);
 }
 
 void PrintLevels(const Levels& levels, std::size_t samples, const Options& options)
@@ -485,6 +495,9 @@ void PrintLevels(const Levels& levels, std::size_t samples, const Options& optio
     std::printf("mean: %.2f counts, %.4f V\n", levels.mean, levels.mean * volts);
     const int span = levels.maximum - levels.minimum;
     std::printf("peak-to-peak: %d counts, %.4f V\n", span, span * volts);
+    if (levels.clipped > 0)
+        std::printf("clipped: %zu samples (%.1f %%) at 0 or %d counts\n", levels.clipped,
+                    100.0 * static_cast<double>(levels.clipped) / static_cast<double>(samples), kAdcFullScale);
 }
 
 void PrintFrequency(double frequency)
@@ -525,7 +538,8 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
 // What the whole recording tells, gathered a block at a time: memory stays
 // the same whatever its length.
 struct RecordingFigures {
-    explicit RecordingFigures(double rate) : spectrum(rate), quality(rate) {}
+    // The samples may be a stretch of the recording, from sample `origin`.
+    explicit RecordingFigures(double rate, std::size_t origin = 0) : spectrum(rate), quality(rate, origin) {}
 
     void Add(const std::vector<int>& block)
     {
@@ -772,27 +786,33 @@ int Follow(const Options& options, BeatsCsv& csv)
     return live.Finish();
 }
 
-// The whole recording, a block at a time, into the figures and the
+// The recording, a block at a time, its stretch into the figures and the
 // outputs asked for: the exit status, 2 when it cannot be read and 1 when
 // an output cannot be written (told either way), else 0.
-int ReadWhole(PcmFileReader& reader, const Options& options, RecordingFigures& figures,
-               PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
+int ReadStretch(PcmFileReader& reader, const Options& options, const PictureSettings& stretch,
+                RecordingFigures& figures, PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
 {
     Progress progress(reader.Samples());
     std::vector<int> block;
     std::string why;
-    std::size_t done = 0;
+    std::size_t done = 0, got = 0;
     do {
         if (!reader.Read(std::size_t(1) << 16, &block, &why))
             return Fail(why), 2;
+        const std::size_t first = done;
+        got = block.size();
+        done += got;
+        progress.Update(done);
+        // The block's part within the stretch.
+        const std::size_t from = std::clamp(stretch.from, first, done) - first;
+        block.resize(std::clamp(stretch.to, first, done) - first);
+        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(from, block.size())));
         figures.Add(block);
         if (!options.png.empty())
-            trace.Add(done, block.data(), block.size());
-        if (!csv.Write(figures.quality) || !edf.Add(done, block))
+            trace.Add(first + from, block.data(), block.size());
+        if (!csv.Write(figures.quality) || !edf.Add(first + from, block))
             return 1;
-        done += block.size();
-        progress.Update(done);
-    } while (!block.empty());
+    } while (got > 0 && done < stretch.to);
     return 0;
 }
 
@@ -815,20 +835,20 @@ int main(int argc, char** argv)
     std::string why;
     if (!reader.Open(options.file, &why))
         return Fail(why), 2;
-    // The stretch matters only to a picture and an EDF+ copy.
+    // Every figure and output is of the stretch: the whole recording, or
+    // --from to --to.
     PictureSettings picture;
-    const bool stretchAsked =
-        !options.png.empty() || !options.edf.empty() || options.from >= 0 || options.to >= 0;
-    if (stretchAsked && !PictureOf(options, reader.Samples(), &picture))
+    if (!PictureOf(options, reader.Samples(), &picture))
         return 2;
     EdfCopy edf(options.edf, picture);
     if (!csv.Open() || !edf.Open(options, reader.Samples()))
         return 1;
 
-    RecordingFigures figures(options.rate);
+    RecordingFigures figures(options.rate, picture.from);
     PictureTrace trace(picture);
-    if (const int status = ReadWhole(reader, options, figures, trace, csv, edf))
+    if (const int status = ReadStretch(reader, options, picture, figures, trace, csv, edf))
         return status;
+    PrintStretch(picture, reader.Samples(), options);
     figures.Print(options);
     if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
         return 1;
