@@ -77,14 +77,23 @@ bool EdfWriter::Open(const std::string& path, const EdfSettings& settings, std::
     const std::tm* local = std::localtime(&seconds);
     if (local == nullptr)
         return Failed(error, "its start lies outside the clock's range");
+    // EDF+ labels a signal "<type> <where>"; readers take the type from it.
+    const bool atElectrodes = settings.gain > 0;
+    const double millivolts = VoltsPerCount(settings.vref) / settings.gain * 1000;
     const bool set =
         edf_set_samplefrequency(m_handle, 0, settings.rate) == 0 &&
         edf_set_digital_minimum(m_handle, 0, 0) == 0 &&
         edf_set_digital_maximum(m_handle, 0, kAdcFullScale) == 0 &&
-        edf_set_physical_minimum(m_handle, 0, 0.0) == 0 &&
-        edf_set_physical_maximum(m_handle, 0, settings.vref) == 0 &&
-        edf_set_physical_dimension(m_handle, 0, "V") == 0 && edf_set_label(m_handle, 0, "ADC") == 0 &&
-        edf_set_equipment(m_handle, "wxPennant, Launchpad 10-bit ADC") == 0 &&
+        edf_set_physical_minimum(m_handle, 0, atElectrodes ? -kAdcMidScale * millivolts : 0.0) == 0 &&
+        edf_set_physical_maximum(m_handle, 0,
+                                 atElectrodes ? (kAdcFullScale - kAdcMidScale) * millivolts : settings.vref) == 0 &&
+        edf_set_physical_dimension(m_handle, 0, atElectrodes ? "mV" : "V") == 0 &&
+        edf_set_label(m_handle, 0, atElectrodes ? "ECG electrodes" : "ECG ADC input") == 0 &&
+        edf_set_transducer(m_handle, 0, "Launchpad 10-bit ADC") == 0 &&
+        edf_set_prefilter(m_handle, 0, "None") == 0 &&
+        edf_set_equipment(m_handle, "wxPennant") == 0 &&
+        (!settings.startEstimated ||
+         edf_set_recording_additional(m_handle, "start estimated from file time") == 0) &&
         edf_set_number_of_annotation_signals(m_handle, kAnnotationSignals) == 0 &&
         edf_set_startdatetime(m_handle, local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
                               local->tm_hour, local->tm_min, local->tm_sec) == 0 &&
@@ -129,7 +138,8 @@ bool EdfWriter::Annotate(double seconds, double duration, const char* text, std:
 bool EdfWriter::Close(std::string* error)
 {
     if (!m_record.empty()) {
-        if (!Annotate(static_cast<double>(m_samples) / m_settings.rate, -1, "recording ends", error))
+        const double padding = static_cast<double>(m_settings.rate - m_record.size()) / m_settings.rate;
+        if (!Annotate(static_cast<double>(m_samples) / m_settings.rate, padding, "padding, not recorded", error))
             return false;
         m_record.resize(static_cast<std::size_t>(m_settings.rate), m_record.back());
         if (!WriteRecord(error))

@@ -1,7 +1,9 @@
 // A recording written as EDF+ through EDFlib, for the field's tools
-// (EDFbrowser, MNE, biosig): one signal of ADC counts whose physical range
-// is 0 V to the reference, whole-second data records, the anonymous patient
-// of the EDF+ convention, and annotations (the beats, the poor windows).
+// (EDFbrowser, MNE, biosig): one ECG signal of ADC counts, in mV at the
+// electrodes when the front end's gain is known (mid-scale is 0 mV), else
+// in V at the ADC's input (0 V to the reference); whole-second data
+// records, the anonymous patient of the EDF+ convention, and annotations
+// (the beats, the poor windows, the padding of a last part-second).
 #ifndef ANALYSIS_EDFWRITER_H
 #define ANALYSIS_EDFWRITER_H
 
@@ -12,7 +14,9 @@
 struct EdfSettings {
     int rate = 480;     // samples a second: a data record's samples
     double vref = 3.3;  // volts at full scale
+    double gain = 0;    // the front end's voltage gain; 0 when not known
     double start = 0; // the first sample's time, in seconds since 1970 UTC
+    bool startEstimated = false; // the start is a guess, which the file says
 };
 
 // The file takes its name only once it is whole: it is written under a
@@ -32,9 +36,9 @@ public:
     bool Add(const int* samples, std::size_t count, std::string* error);
     // seconds from the first sample; a negative duration: none.
     bool Annotate(double seconds, double duration, const char* text, std::string* error);
-    // A last, partial second is filled with its last sample, and its end
-    // marked "recording ends", so that the samples read back are the
-    // recording's and the reader knows where it stopped. The file is read
+    // A last, partial second is filled with its last sample and annotated
+    // "padding, not recorded" for as long as it lasts, so that the samples
+    // read back are the recording's and the reader knows where it stopped. The file is read
     // back before it takes its name.
     bool Close(std::string* error);
 

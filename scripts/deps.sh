@@ -4,7 +4,8 @@
 PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev libfftw3-dev libcairo2-dev pkg-config
   libedf-dev help2man"
 PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3
-  g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick biosig-tools tzdata util-linux"
+  g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick biosig-tools python3-mne tzdata
+  util-linux"
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"
 PENNANT_FUZZ_PACKAGES="clang libclang-rt-14-dev xvfb xauth"
 PENNANT_PACKAGE_PACKAGES="dpkg-dev zip nsis"

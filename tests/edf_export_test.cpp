@@ -1,7 +1,8 @@
-// pennant-analyze's EDF+ copy, read back by EDFlib and by a reader no one
-// here wrote (biosig's save2gdf): the same samples in volts, the rate, the
-// start, and every beat as an annotation.
+// pennant-analyze's EDF+ copy, read back by EDFlib and by readers no one
+// here wrote (biosig's save2gdf, MNE-Python): the same samples in their
+// unit, the rate, the start, and every beat as an annotation.
 #include "PcmFile.h"
+#include "PcmSample.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,12 +122,20 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
 
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--edf", edfPath, "--beats", csv, pcm});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "pennant-analyze: the EDF+ file's start is estimated, as " + pcm +
+                           "'s last change less its duration: --start gives the time the recording began\n");
     const EdfContents edf = ReadEdf(edfPath);
     EXPECT_EQ(edf.header.filetype, EDFLIB_FILETYPE_EDFPLUS);
     ASSERT_EQ(edf.header.edfsignals, 1);
     const edf_param_struct& signal = edf.header.signalparam[0];
     EXPECT_EQ(signal.smp_in_datarecord, 480);
     EXPECT_EQ(edf.header.datarecord_duration, EDFLIB_TIME_DIMENSION);
+    // What the signal is, and where its volts are measured.
+    EXPECT_EQ(std::string(signal.label), "ECG ADC input   ");
+    EXPECT_EQ(std::string(signal.transducer).substr(0, 20), "Launchpad 10-bit ADC");
+    EXPECT_EQ(std::string(signal.prefilter).substr(0, 5), "None ");
+    EXPECT_EQ(std::string(edf.header.recording_additional).rfind("start estimated from file time", 0), 0u)
+        << edf.header.recording_additional;
     EXPECT_EQ(std::string(signal.physdimension).substr(0, 2), "V ");
     EXPECT_EQ(signal.phys_min, 0.0);
     EXPECT_NEAR(signal.phys_max, kVref, 1e-5) << "as EDF+ keeps it, in 8 characters";
@@ -145,7 +155,7 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
     ASSERT_EQ(beats.size(), 1141u);
     ExpectSameTimes(OnsetsOf(edf, "beat"), beats, kAnnotationResolution);
     EXPECT_TRUE(OnsetsOf(edf, "poor signal").empty());
-    EXPECT_TRUE(OnsetsOf(edf, "recording ends").empty()) << "900 s fill their records";
+    EXPECT_TRUE(OnsetsOf(edf, "padding, not recorded").empty()) << "900 s fill their records";
 
     // biosig reads the volts and the beats alike.
     const std::string csvCopy = TemporaryFile({});
@@ -169,7 +179,7 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
         std::remove(file.c_str());
 }
 
-TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsEnd)
+TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsPadding)
 {
     const std::vector<int> ecg = EcgSamples();
     const std::string edfPath = TemporaryFile({}), csv = TemporaryFile({});
@@ -177,13 +187,20 @@ TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsEnd)
                                                           "2026-03-01T08:00:00", "--from", "100.5", "--to",
                                                           "110", kEcg});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "") << "a start that is given is not estimated";
     const EdfContents edf = ReadEdf(edfPath);
+    EXPECT_EQ(std::string(edf.header.recording_additional).find("estimated"), std::string::npos);
     // 9.5 s: ten records, the last filled with the stretch's last sample.
     ASSERT_EQ(edf.samples.size(), 4800u);
     const std::vector<int> stretch(ecg.begin() + 48240, ecg.begin() + 52800);
     EXPECT_EQ(std::vector<int>(edf.samples.begin(), edf.samples.begin() + 4560), stretch);
     EXPECT_EQ(edf.samples.back(), stretch.back());
-    EXPECT_EQ(OnsetsOf(edf, "recording ends"), std::vector<double>{9.5});
+    EXPECT_EQ(OnsetsOf(edf, "padding, not recorded"), std::vector<double>{9.5});
+    for (const edf_annotation_struct& annotation : edf.annotations) {
+        if (std::string(annotation.annotation) == "padding, not recorded") {
+            EXPECT_EQ(annotation.duration_l, EDFLIB_TIME_DIMENSION / 2) << "the last half second";
+        }
+    }
     EXPECT_EQ(edf.header.starttime_hour, 8);
     EXPECT_EQ(edf.header.starttime_minute, 1);
     EXPECT_EQ(edf.header.starttime_second, 40);
@@ -197,6 +214,95 @@ TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsEnd)
     ExpectSameTimes(OnsetsOf(edf, "beat"), beats, kAnnotationResolution);
     std::remove(edfPath.c_str());
     std::remove(csv.c_str());
+}
+
+// With the front end's gain the signal is in millivolts at the electrodes,
+// mid-scale 0 mV; the beats of a window that is not good say so.
+TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
+{
+    std::vector<int> ecg = EcgSamples();
+    ecg.resize(60 * 480);
+    ecg[25 * 480] = 1023; // a clipped sample: its window is poor
+    const std::string pcm = TemporaryFile(PcmFileBytes(ecg));
+    const std::string edfPath = TemporaryFile({}), csv = TemporaryFile({});
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--edf", edfPath, "--gain", "1000", "--beats", csv,
+                                                          "--start", "2026-03-01T08:00:00", pcm});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const EdfContents edf = ReadEdf(edfPath);
+    const edf_param_struct& signal = edf.header.signalparam[0];
+    EXPECT_EQ(std::string(signal.label), "ECG electrodes  ");
+    EXPECT_EQ(std::string(signal.physdimension).substr(0, 3), "mV ");
+    const double millivolts = kVref / 1023;
+    EXPECT_NEAR(signal.phys_min, -512 * millivolts, 1e-5);
+    EXPECT_NEAR(signal.phys_max, 511 * millivolts, 1e-5);
+    std::vector<double> physical(ecg.size());
+    edf_hdr_struct header = {};
+    ASSERT_EQ(edfopen_file_readonly(edfPath.c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS), 0);
+    ASSERT_EQ(edfread_physical_samples(header.handle, 0, static_cast<int>(ecg.size()), physical.data()),
+              static_cast<int>(ecg.size()));
+    edfclose_file(header.handle);
+    for (std::size_t i = 0; i < ecg.size(); i += 97)
+        ASSERT_NEAR(physical[i], (ecg[i] - 512) * millivolts, 1e-4) << i;
+    // The beats of 20 s to 30 s are poor, the others not.
+    const std::vector<double> beats = CsvBeatSeconds(csv), poor = OnsetsOf(edf, "beat (poor signal)");
+    ASSERT_FALSE(poor.empty());
+    for (double seconds : poor)
+        EXPECT_TRUE(seconds >= 20 && seconds < 30) << seconds;
+    EXPECT_EQ(OnsetsOf(edf, "beat").size() + poor.size(), beats.size());
+    for (const std::string& file : {pcm, edfPath, csv})
+        std::remove(file.c_str());
+}
+
+// What MNE-Python reads of the file, as "name: value" lines.
+std::map<std::string, std::string> Mne(const std::string& edf)
+{
+    const ToolResult run = RunTool("/usr/bin/python3", {PENNANT_TEST_SUPPORT "/edf_with_mne.py", edf});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::map<std::string, std::string> told;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        told[line.substr(0, line.find(": "))] = line.substr(line.find(": ") + 2);
+    return told;
+}
+
+// MNE takes the signal for the ECG it is, in the unit it is in, with the
+// same values and the beats; with the gain and without it.
+TEST(EdfExport, MneReadsAnEcgInItsUnitWithItsBeats)
+{
+    const std::vector<int> ecg = EcgSamples();
+    // MNE takes only a name that ends in .edf.
+    const std::string base = TemporaryFile({}), edfPath = base + ".edf", csv = TemporaryFile({});
+    struct Case {
+        std::vector<std::string> gain;
+        const char* signal;
+        const char* unit;
+        double offset, perCount;
+    };
+    const Case cases[] = {
+        {{}, "ADC input", "V", 0, kVref / 1023},
+        {{"--gain", "500"}, "electrodes", "mV", -512, kVref / 1023 / 500 * 1000},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--edf", edfPath, "--beats", csv, "--start", "2026-03-01T08:00:00",
+                                         "--from", "0", "--to", "20", kEcg};
+        args.insert(args.begin(), c.gain.begin(), c.gain.end());
+        ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, args).status, 0);
+        std::map<std::string, std::string> told = Mne(edfPath);
+        EXPECT_EQ(told["signal"], c.signal);
+        EXPECT_EQ(told["type"], "ecg");
+        EXPECT_EQ(told["unit"], c.unit);
+        EXPECT_EQ(told["rate"], "480.0");
+        EXPECT_EQ(told["samples"], "9600");
+        EXPECT_EQ(told["annotation beat"], std::to_string(CsvBeatSeconds(csv).size()));
+        std::istringstream values(told["values"]);
+        std::size_t n = 0, off = 0;
+        for (double value; values >> value; ++n)
+            off += std::fabs(value - (ecg[n] + c.offset) * c.perCount) > 1e-5 ? 1 : 0;
+        EXPECT_EQ(n, 9600u) << c.unit;
+        EXPECT_EQ(off, 0u) << c.unit;
+    }
+    for (const std::string& file : {base, edfPath, csv})
+        std::remove(file.c_str());
 }
 
 } // namespace

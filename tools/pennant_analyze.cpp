@@ -39,7 +39,7 @@ constexpr double kMostLiveSamples = 10e6;
 void Usage(FILE* out)
 {
     std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG] [--size WxH]\n"
-               "         [--edf EDF [--start TIME]] [--from S] [--to S] FILE\n"
+               "         [--edf EDF [--start TIME] [--gain G]] [--from S] [--to S] FILE\n"
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
@@ -53,13 +53,15 @@ void Usage(FILE* out)
                "                of two detectors in the beat's 10 s window, 0 to 1)\n"
                "  --png PNG     draw the recording, its beats marked and windows of poor signal\n"
                "                shaded, for a report\n"
-               "  --edf EDF     write the recording as EDF+ (volts, its beats and poor windows\n"
-               "                as annotations), for EDFbrowser, MNE or biosig\n"
+               "  --edf EDF     write the recording as EDF+ (an ECG signal, its beats and poor\n"
+               "                windows as annotations), for EDFbrowser, MNE or biosig: in\n"
+               "                volts at the ADC's input, or with --gain in mV at the electrodes\n"
+               "  --gain G      the front end's voltage gain, for the EDF+ file's millivolts\n"
                "  --start TIME  the EDF+ file's start, local time as YYYY-MM-DDTHH:MM:SS\n"
                "                (default the recording's last change less its duration)\n"
-               "  --from S      the picture and the EDF+ file start at S seconds (default\n"
-               "                the start)\n"
-               "  --to S        and end at S seconds (default the end)\n"
+               "  --from S      every figure, the beats, the picture and the EDF+ file are\n"
+               "                of the stretch from S seconds (default the start)\n"
+               "  --to S        to S seconds (default the end)\n"
                "  --size WxH    the picture's size in pixels (default 1600x500; at most %.0f\n"
                "                million pixels, %.0f million with --follow)\n"
                "  --follow      follow a recording while the program writes it, or a named\n"
@@ -134,6 +136,7 @@ bool StartTime(const char* text, double* start)
 struct Options {
     double rate = kBoardSampleRate;
     double vref = kDefaultAdcReference;
+    double gain = 0; // the front end's; 0: not known
     std::string beats;
     std::string png;
     std::string edf;
@@ -181,7 +184,7 @@ bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--beats" ||
+        const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--gain" || arg == "--beats" ||
                                 arg == "--png" || arg == "--from" || arg == "--to" ||
                                 arg == "--size" || arg == "--window" || arg == "--edf" ||
                                 arg == "--start";
@@ -192,6 +195,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
                 return false;
         } else if (arg == "--vref") {
             if (!NumberIn("--vref", argv[++i], 0.001, 1000, &options->vref))
+                return false;
+        } else if (arg == "--gain") {
+            if (!NumberIn("--gain", argv[++i], 1, 1e6, &options->gain))
                 return false;
         } else if (arg == "--beats") {
             options->beats = argv[++i];
@@ -347,6 +353,7 @@ public:
         EdfSettings settings;
         settings.rate = static_cast<int>(std::lround(options.rate));
         settings.vref = options.vref;
+        settings.gain = options.gain;
         settings.start = options.start;
         std::string why;
         if (settings.start < 0) {
@@ -354,6 +361,9 @@ public:
             if (!tool_host::LastChange(options.file, &settings.start, &why))
                 return Fail(why);
             settings.start -= samples / options.rate;
+            settings.startEstimated = true;
+            Say("the EDF+ file's start is estimated, as " + options.file +
+                "'s last change less its duration: --start gives the time the recording began");
         }
         settings.start += m_stretch.from / options.rate;
         return m_writer.Open(m_path, settings, &why) || Fail(why);
@@ -379,9 +389,12 @@ public:
         auto seconds = [&](std::size_t sample) {
             return static_cast<double>(sample - m_stretch.from) / m_stretch.rate;
         };
-        for (std::size_t beat : quality.Beats())
-            if (beat >= m_stretch.from && beat < m_stretch.to && !m_writer.Annotate(seconds(beat), -1, "beat", &why))
+        for (std::size_t beat : quality.Beats()) {
+            const QualityWindow* window = quality.WindowOf(beat);
+            const char* text = window != nullptr && !window->Good() ? "beat (poor signal)" : "beat";
+            if (beat >= m_stretch.from && beat < m_stretch.to && !m_writer.Annotate(seconds(beat), -1, text, &why))
                 return Fail(why);
+        }
         for (const QualityWindow& window : quality.Windows()) {
             const std::size_t from = std::max(window.from, m_stretch.from);
             const std::size_t to = std::min(window.to, m_stretch.to);

@@ -13,6 +13,8 @@ constexpr double kBoardSampleRate =
 
 // The ADC's full-scale reading: a count is the reference voltage / 1023.
 constexpr int kAdcFullScale = 1023;
+// Mid-scale, where the front end holds a signal of 0 V at its input.
+constexpr int kAdcMidScale = 512;
 
 // The Launchpad's ADC reference unless the user says otherwise: its 3.3 V
 // supply.
