@@ -61,7 +61,8 @@ unshare --mount --propagation private bash -c '
         [ "$(cat "$disk/../err")" = "pennant-analyze: $says" ] ||
             { echo "$name: \"$(cat "$disk/../err")\", not \"$says\""; exit 1; }
     }
-    check EDF "cannot write $disk/r.edf as EDF+: No space left on device" --edf "$disk/r.edf"
+    check EDF "cannot write $disk/r.edf as EDF+: No space left on device" --edf "$disk/r.edf" \
+        --start 2026-12-16T09:00:00
     check picture "cannot write $disk/p.png: No space left on device" --png "$disk/p.png"
     check beats "cannot write $disk/b.csv: No space left on device" --beats "$disk/b.csv"
     left="$(ls -A "$disk")"

@@ -362,11 +362,14 @@ public:
                 return Fail(why);
             settings.start -= samples / options.rate;
             settings.startEstimated = true;
-            Say("the EDF+ file's start is estimated, as " + options.file +
-                "'s last change less its duration: --start gives the time the recording began");
         }
         settings.start += m_stretch.from / options.rate;
-        return m_writer.Open(m_path, settings, &why) || Fail(why);
+        if (!m_writer.Open(m_path, settings, &why))
+            return Fail(why);
+        if (settings.startEstimated)
+            Say("the EDF+ file's start is estimated, as " + options.file +
+                "'s last change less its duration: --start gives the time the recording began");
+        return true;
     }
 
     // The block's samples within the stretch; `first` is the block's first

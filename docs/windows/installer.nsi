@@ -2,7 +2,8 @@
 ; Files, with Start-menu entries and an uninstaller that Apps & features
 ; lists. scripts/package stages the files and runs
 ;   makensis -DVERSION=x.y.z -DSTAGE=<staged folder> -DOUTFILE=<setup.exe>
-;            -DFILES=<its file list> -DICON=<wxpennant.ico> installer.nsi
+;            -DFILES=<its file list> -DLICENCE_PAGE=<the licence page's text>
+;            -DICON=<wxpennant.ico> installer.nsi
 ; where the file list, made from the staged folder, defines the macros
 ; PennantInstallFiles and PennantRemoveFiles, so that the uninstaller
 ; removes exactly what was installed and nothing a user put beside it.
@@ -31,7 +32,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\wxpennant.exe"
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_LICENSE "${LICENCE_PAGE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH

@@ -2,7 +2,8 @@
 # pennant-analyze.exe under wine against the Linux tool, on the same inputs:
 # the bundled MIT-BIH ECG gives the same figures and the same beats CSV
 # (line ends aside), and a picture of the same size with the beat marks in
-# the same columns; the bad-input table gives the same refusals, where
+# the same columns; a recording with a clipped spike, whole and in a
+# stretch, the same figures; the bad-input table gives the same refusals, where
 # Windows has the same files; --edf says it is not in this build.
 # Run by scripts/test-windows, in its wine prefix and display.
 # Arguments: the Linux pennant-analyze, pennant-analyze.exe.
@@ -46,6 +47,23 @@ marks() {
 [ "$(marks windows.png)" = "$(marks linux.png)" ] ||
     fail "its beat marks are at $(marks windows.png), the Linux tool's at $(marks linux.png)"
 echo "same figures, same $(($(wc -l <linux.csv) - 1)) beats, same picture size and beat marks"
+
+echo "== A spike to both ends of the ADC, and a stretch without it"
+python3 - <<'PY'
+import struct
+data = open("ecg.pcm", "rb").read()[:2 * 480 * 120]
+samples = list(struct.unpack("<%dh" % (len(data) // 2), data))
+samples[4800], samples[4801] = (0 - 512) * 64, (1023 - 512) * 64
+open("spike.pcm", "wb").write(struct.pack("<%dh" % len(samples), *samples))
+PY
+for arguments in "spike.pcm" "--from 60 --to 120 spike.pcm"; do
+    read -r -a args <<<"$arguments"
+    "$linux" "${args[@]}" >linux.out
+    windows "${args[@]}" | tr -d '\r' >windows.out
+    diff -u linux.out windows.out || fail "$arguments: its figures differ from the Linux tool's"
+done
+grep -q "^stretch: 60.000 s to 120.000 s" windows.out || fail "no stretch line: $(cat windows.out)"
+echo "the same clipping, stretch and figures as the Linux tool"
 
 echo "== Bad input"
 python3 - <<'PY'
