@@ -48,54 +48,92 @@ SpectrumAccumulator::~SpectrumAccumulator()
 
 void SpectrumAccumulator::Add(const int* samples, std::size_t count)
 {
+    m_count += count;
     for (std::size_t i = 0; i < count; ++i) {
         m_buffer.push_back(samples[i]);
         if (m_buffer.size() < m_segment)
             continue;
-        AddSegment();
+        AddSegment(m_buffer.data());
+        m_counted = m_count - (count - 1 - i);
         // Half the segment overlaps the next one.
+        m_before.assign(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_segment / 2));
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_segment / 2));
     }
 }
 
-// One Hann-windowed periodogram of the segment less its mean.
-void SpectrumAccumulator::AddSegment()
+void SpectrumAccumulator::Finish()
 {
-    const double mean = std::accumulate(m_buffer.begin(), m_buffer.end(), 0.0) /
-                        static_cast<double>(m_segment);
+    if (m_segments == 0 || m_counted == m_count)
+        return;
+    // The last segment's worth of samples, ending with the recording.
+    std::vector<int> last(m_before.end() - static_cast<std::ptrdiff_t>(m_segment - m_buffer.size()), m_before.end());
+    last.insert(last.end(), m_buffer.begin(), m_buffer.end());
+    AddSegment(last.data());
+    m_counted = m_count;
+}
+
+// One Hann-windowed periodogram of the segment less its mean.
+void SpectrumAccumulator::AddSegment(const int* samples)
+{
+    const double mean = std::accumulate(samples, samples + m_segment, 0.0) / static_cast<double>(m_segment);
     for (std::size_t i = 0; i < m_segment; ++i)
-        m_in[i] = (m_buffer[i] - mean) * m_hann[i];
+        m_in[i] = (samples[i] - mean) * m_hann[i];
     fftw_execute(m_plan);
     for (std::size_t k = 0; k < m_power.size(); ++k)
         m_power[k] += m_out[k][0] * m_out[k][0] + m_out[k][1] * m_out[k][1];
     ++m_segments;
 }
 
-double SpectrumAccumulator::DominantFrequency() const
+namespace {
+
+// A periodogram's bins of white noise are exponential: among some thousand
+// the highest lies near 10 times their median. A peak stands three times
+// above that.
+constexpr double kPeakOverMedian = 30.0;
+
+// The highest of the powers from bin `first` on; none when it does not stand
+// above the rounding of a flat signal, or out of the spectrum as a peak.
+SpectralPeak HighestPeak(const std::vector<double>& power, std::size_t first, double binWidth, double flat)
+{
+    first = std::max<std::size_t>(first, 1);
+    if (first >= power.size())
+        return {};
+    const auto highest = std::max_element(power.begin() + static_cast<std::ptrdiff_t>(first), power.end());
+    std::vector<double> searched(power.begin() + static_cast<std::ptrdiff_t>(first), power.end());
+    std::nth_element(searched.begin(), searched.begin() + static_cast<std::ptrdiff_t>(searched.size() / 2),
+                     searched.end());
+    const double median = searched[searched.size() / 2];
+    const double total = std::accumulate(searched.begin(), searched.end(), 0.0);
+    if (*highest <= flat || *highest <= 1e-12 * total || *highest < kPeakOverMedian * median)
+        return {};
+    SpectralPeak peak;
+    peak.frequency = static_cast<double>(highest - power.begin()) * binWidth;
+    peak.resolution = binWidth;
+    return peak;
+}
+
+std::size_t FirstBin(double lowest, double binWidth)
+{
+    return static_cast<std::size_t>(std::ceil(lowest / binWidth - 1e-9));
+}
+
+} // namespace
+
+SpectralPeak SpectrumAccumulator::Peak(double lowest) const
 {
     // Shorter than one segment: the spectrum of the whole of it.
     if (m_segments == 0)
-        return ::DominantFrequency(m_buffer, m_rate);
-    std::size_t best = 0;
-    double bestPower = 0.0, total = 0.0;
-    for (std::size_t k = 1; k < m_power.size(); ++k) {
-        total += m_power[k];
-        if (m_power[k] > bestPower) {
-            bestPower = m_power[k];
-            best = k;
-        }
-    }
-    // A flat recording has no peak of its own.
-    return bestPower > 1e-6 * static_cast<double>(m_segment * m_segments) && bestPower > 1e-12 * total
-               ? best * m_rate / static_cast<double>(m_segment)
-               : 0.0;
+        return SpectralPeakOf(m_buffer, m_rate, lowest);
+    const double binWidth = m_rate / static_cast<double>(m_segment);
+    return HighestPeak(m_power, FirstBin(lowest, binWidth), binWidth,
+                       1e-6 * static_cast<double>(m_segment * m_segments));
 }
 
-double DominantFrequency(const std::vector<int>& samples, double rate)
+SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double lowest)
 {
     const std::size_t n = samples.size();
     if (n < 2)
-        return 0.0;
+        return {};
     const double mean = LevelsOf(samples).mean;
     double* in = fftw_alloc_real(n);
     fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
@@ -104,20 +142,105 @@ double DominantFrequency(const std::vector<int>& samples, double rate)
     for (std::size_t i = 0; i < n; ++i)
         in[i] = samples[i] - mean;
     fftw_execute(plan);
-    std::size_t best = 0;
-    double bestPower = 0.0;
-    for (std::size_t k = 1; k <= n / 2; ++k) {
-        const double power = out[k][0] * out[k][0] + out[k][1] * out[k][1];
-        if (power > bestPower) {
-            bestPower = power;
-            best = k;
-        }
-    }
+    std::vector<double> power(n / 2 + 1);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
     fftw_destroy_plan(plan);
     fftw_free(in);
     fftw_free(out);
+    const double binWidth = rate / static_cast<double>(n);
     // Below this the recording is flat but for rounding.
-    return bestPower > 1e-6 * static_cast<double>(n) ? best * rate / static_cast<double>(n) : 0.0;
+    return HighestPeak(power, FirstBin(lowest, binWidth), binWidth, 1e-6 * static_cast<double>(n));
+}
+
+namespace {
+
+// The inverse transform of a power spectrum of `size` points: the
+// (circular) autocorrelation, lags 0 .. size - 1.
+std::vector<double> AutocorrelationOf(const std::vector<double>& power, std::size_t size)
+{
+    fftw_complex* in = fftw_alloc_complex(size / 2 + 1);
+    double* out = fftw_alloc_real(size);
+    const fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+    for (std::size_t k = 0; k < size / 2 + 1; ++k) {
+        in[k][0] = power[k];
+        in[k][1] = 0.0;
+    }
+    fftw_execute(plan);
+    std::vector<double> r(out, out + size);
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    return r;
+}
+
+// The power spectrum of the values, zero-padded to `size` points.
+std::vector<double> PowerOf(const std::vector<double>& values, std::size_t size)
+{
+    double* in = fftw_alloc_real(size);
+    fftw_complex* out = fftw_alloc_complex(size / 2 + 1);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+    std::fill(in, in + size, 0.0);
+    std::copy(values.begin(), values.end(), in);
+    fftw_execute(plan);
+    std::vector<double> power(size / 2 + 1);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    return power;
+}
+
+// YIN's difference function of a whole recording, exactly: for each lag the
+// mean of (x[j] - x[j + tau])^2 over the pairs there are, from its energy
+// and its autocorrelation (zero-padded, so without wrap-around).
+std::vector<double> ExactDifference(const std::vector<int>& samples, std::size_t longestLag)
+{
+    const std::size_t n = samples.size();
+    const double mean = std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(n);
+    std::vector<double> x(n), energy(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = samples[i] - mean;
+        energy[i + 1] = energy[i] + x[i] * x[i];
+    }
+    std::size_t size = 1;
+    while (size < 2 * n)
+        size *= 2;
+    const std::vector<double> r = AutocorrelationOf(PowerOf(x, size), size);
+    std::vector<double> d(longestLag + 1, 0.0);
+    for (std::size_t tau = 1; tau <= longestLag; ++tau)
+        d[tau] = (energy[n - tau] + (energy[n] - energy[tau]) - 2.0 * r[tau] / static_cast<double>(size)) /
+                 static_cast<double>(n - tau);
+    return d;
+}
+
+} // namespace
+
+// Of the averaged periodograms, d(tau) = 2 (r(0) - r(tau)), r the
+// autocorrelation they are the transform of, each lag corrected for the
+// Hann window's own autocorrelation there.
+std::vector<double> SpectrumAccumulator::Difference(std::size_t longestLag) const
+{
+    if (m_segments == 0)
+        return ExactDifference(m_buffer, longestLag);
+    const std::vector<double> r = AutocorrelationOf(m_power, m_segment);
+    const std::vector<double> window = AutocorrelationOf(PowerOf(m_hann, m_segment), m_segment);
+    std::vector<double> d(longestLag + 1, 0.0);
+    for (std::size_t tau = 1; tau <= longestLag; ++tau)
+        d[tau] = 2.0 * (r[0] - r[tau] * window[0] / window[tau]) / r[0];
+    return d;
+}
+
+Fundamental SpectrumAccumulator::FundamentalAbove(double lowest) const
+{
+    const std::size_t samples = m_segments == 0 ? m_buffer.size() : m_count;
+    // A period is seen twice at least.
+    const std::size_t longestLag =
+        std::min(static_cast<std::size_t>(m_rate / lowest), (m_segments == 0 ? samples : m_segment) / 2);
+    if (Peak(lowest).frequency == 0 || longestLag < 3)
+        return {};
+    return FundamentalOf(Difference(longestLag), samples, m_rate);
 }
 
 std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate)

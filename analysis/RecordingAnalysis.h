@@ -1,9 +1,10 @@
 // What a recording holds, worked out without a window: its levels, its
-// dominant frequency and its heartbeats.
+// spectrum and fundamental, and its heartbeats.
 #ifndef ANALYSIS_RECORDINGANALYSIS_H
 #define ANALYSIS_RECORDINGANALYSIS_H
 
 #include "BeatRuns.h"
+#include "Fundamental.h"
 
 #include <fftw3.h>
 
@@ -32,14 +33,22 @@ private:
 
 Levels LevelsOf(const std::vector<int>& samples);
 
-// The frequency of the spectrum's highest peak above 0 Hz, from an FFT of
-// the whole recording less its mean; 0 when the recording is flat.
-double DominantFrequency(const std::vector<int>& samples, double rate);
+// A frequency, and how far apart the frequencies are that the method can
+// tell: the digits worth printing.
+struct SpectralPeak {
+    double frequency = 0; // Hz; 0 when there is no peak (a flat recording)
+    double resolution = 0;
+};
 
-// The same for samples that come a block at a time, in bounded memory: a
+// The spectrum's highest peak at or above `lowest` Hz, from an FFT of the
+// whole recording less its mean.
+SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double lowest);
+
+// The spectrum of samples that come a block at a time, in bounded memory: a
 // recording shorter than a segment as above, a longer one by Welch's
 // method (1967), the mean of the Hann-windowed periodograms of segments
-// that overlap by half (2^16 samples: 0.0073 Hz apart at 480 a second).
+// that overlap by half (2^16 samples: 0.0073 Hz apart at 480 a second),
+// the last one ending with the recording so that its tail counts too.
 class SpectrumAccumulator {
 public:
     explicit SpectrumAccumulator(double rate, std::size_t segment = std::size_t(1) << 16);
@@ -48,15 +57,22 @@ public:
     SpectrumAccumulator& operator=(const SpectrumAccumulator&) = delete;
 
     void Add(const int* samples, std::size_t count);
-    // 0 when the recording is flat.
-    double DominantFrequency() const;
+    // The end of the recording: its tail's segment.
+    void Finish();
+    SpectralPeak Peak(double lowest) const;
+    // The fundamental of a period no longer than 1 / lowest s (YIN), from the
+    // autocorrelation that the spectrum is the transform of.
+    Fundamental FundamentalAbove(double lowest) const;
 
 private:
-    void AddSegment();
+    void AddSegment(const int* samples);
+    std::vector<double> Difference(std::size_t longestLag) const;
 
     double m_rate;
     std::size_t m_segment;
     std::vector<int> m_buffer;
+    std::vector<int> m_before; // the half segment before the buffer
+    std::size_t m_count = 0, m_counted = 0; // samples in all, and in segments
     double* m_in;
     fftw_complex* m_out;
     fftw_plan m_plan;

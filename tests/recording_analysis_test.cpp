@@ -205,26 +205,17 @@ TEST(Analysis, TheBoardsWavesGiveTheirKnownFigures)
     struct Case {
         const char* what;
         std::vector<int> samples;
-        double frequency; // 0: none
-        int minimum, maximum;
+        int minimum, maximum; // -1: not asked
         double bpm; // 0: no beats; -1: not a heartbeat signal, not asked
     };
     const Case cases[] = {
-        {"a 2 Hz sine of 400 counts", Wave(WaveShape::Sine, 2.0, 400, 20), 2.0, 112, 912, -1},
-        {"a 3 Hz triangle of 300 counts", Wave(WaveShape::Triangle, 3.0, 300, 20), 3.0, 212, 812, -1},
-        {"a flat line", Wave(WaveShape::Sine, 2.0, 0, 20), 0.0, 512, 512, 0},
-        {"the ECG-like wave at 72 a minute", Wave(WaveShape::Ecg, 1.2, 400, 60), -1, -1, -1, 72},
-        {"the ECG-like wave at 150 a minute", Wave(WaveShape::Ecg, 2.5, 400, 60), -1, -1, -1, 150},
+        {"a 2 Hz sine of 400 counts", Wave(WaveShape::Sine, 2.0, 400, 20), 112, 912, -1},
+        {"a 3 Hz triangle of 300 counts", Wave(WaveShape::Triangle, 3.0, 300, 20), 212, 812, -1},
+        {"a flat line", Wave(WaveShape::Sine, 2.0, 0, 20), 512, 512, 0},
+        {"the ECG-like wave at 72 a minute", Wave(WaveShape::Ecg, 1.2, 400, 60), -1, -1, 72},
+        {"the ECG-like wave at 150 a minute", Wave(WaveShape::Ecg, 2.5, 400, 60), -1, -1, 150},
     };
     for (const Case& c : cases) {
-        if (c.frequency >= 0) {
-            const double found = DominantFrequency(c.samples, kRate);
-            if (c.frequency == 0) {
-                EXPECT_EQ(found, 0.0) << c.what;
-            } else {
-                EXPECT_NEAR(found, c.frequency, 0.01 * c.frequency) << c.what;
-            }
-        }
         if (c.minimum >= 0) {
             const Levels levels = LevelsOf(c.samples);
             EXPECT_EQ(levels.minimum, c.minimum) << c.what;
@@ -482,7 +473,7 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
     EXPECT_EQ(single.status, 0) << single.err;
     EXPECT_NE(single.out.find("samples: 1\n"), std::string::npos) << single.out;
     EXPECT_NE(single.out.find("peak-to-peak: 0 counts"), std::string::npos) << single.out;
-    EXPECT_NE(single.out.find("dominant frequency: none\nbeats: 0\n"), std::string::npos)
+    EXPECT_NE(single.out.find("frequency: none\nspectral peak: none\nbeats: 0\n"), std::string::npos)
         << single.out;
     EXPECT_NE(single.out.find("heart rate: not measurable: signal quality poor in all 1 windows\n"),
               std::string::npos)

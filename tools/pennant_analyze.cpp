@@ -43,12 +43,14 @@ void Usage(FILE* out)
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
-               "dominant frequency, and for a signal with heartbeats their number, the heart\n"
+               "frequency (the fundamental, by YIN) and its spectrum's highest peak, and\n"
+               "for a signal with heartbeats their number, the heart\n"
                "rate (Pan-Tompkins QRS detection) and its variability (SDNN, RMSSD, pNN50),\n"
                "from the 10 s windows where a second detector (the length transform) agrees.\n"
                "\n"
                "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
                "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"
+               "  --min-freq F  the lowest frequency looked for, in Hz (default 0.5)\n"
                "  --beats CSV   write the beats as index,seconds,bpm,quality (the agreement\n"
                "                of two detectors in the beat's 10 s window, 0 to 1)\n"
                "  --png PNG     draw the recording, its beats marked and windows of poor signal\n"
@@ -137,6 +139,7 @@ struct Options {
     double rate = kBoardSampleRate;
     double vref = kDefaultAdcReference;
     double gain = 0; // the front end's; 0: not known
+    double minFreq = 0.5; // Hz: the lowest frequency looked for
     std::string beats;
     std::string png;
     std::string edf;
@@ -173,6 +176,9 @@ bool WithinBounds(const Options& options)
         return Fail("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
                     " makes " + Figure(pixels) + " pixels; a picture has at most " + Figure(mostPixels) +
                     (options.follow ? " with --follow, which draws it anew every 2 s" : ""));
+    if (options.minFreq * 4 > options.rate)
+        return Fail("--min-freq " + Figure(options.minFreq) + " must lie below a quarter of --rate " +
+                    Figure(options.rate) + ": a period takes more than a few samples");
     if (options.follow && LiveSamples(options) > kMostLiveSamples + 1)
         return Fail("--window " + Figure(options.window) + " and --rate " + Figure(options.rate) +
                     " keep " + Figure(std::max(kLiveSeconds, options.window) * options.rate) +
@@ -184,7 +190,8 @@ bool ParseOptions(int argc, char** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--gain" || arg == "--beats" ||
+        const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--gain" ||
+                                arg == "--min-freq" || arg == "--beats" ||
                                 arg == "--png" || arg == "--from" || arg == "--to" ||
                                 arg == "--size" || arg == "--window" || arg == "--edf" ||
                                 arg == "--start";
@@ -195,6 +202,9 @@ bool ParseOptions(int argc, char** argv, Options* options)
                 return false;
         } else if (arg == "--vref") {
             if (!NumberIn("--vref", argv[++i], 0.001, 1000, &options->vref))
+                return false;
+        } else if (arg == "--min-freq") {
+            if (!NumberIn("--min-freq", argv[++i], 0.01, 1e5, &options->minFreq))
                 return false;
         } else if (arg == "--gain") {
             if (!NumberIn("--gain", argv[++i], 1, 1e6, &options->gain))
@@ -516,12 +526,25 @@ void PrintLevels(const Levels& levels, std::size_t samples, const Options& optio
                     100.0 * static_cast<double>(levels.clipped) / static_cast<double>(samples), kAdcFullScale);
 }
 
-void PrintFrequency(double frequency)
+// A frequency to the digits its method tells apart.
+void PrintFrequency(const char* name, double frequency, double resolution)
 {
-    if (frequency > 0)
-        std::printf("dominant frequency: %.3f Hz\n", frequency);
-    else
-        std::printf("dominant frequency: none\n");
+    if (frequency <= 0) {
+        std::printf("%s: none\n", name);
+        return;
+    }
+    const int digits = std::max(0, static_cast<int>(std::floor(-std::log10(resolution))));
+    std::printf("%s: %.*f Hz\n", name, digits, frequency);
+}
+
+// The fundamental, which a scope shows as the signal's frequency, and the
+// averaged spectrum's highest peak, which may be a harmonic of it.
+void PrintFrequencies(const SpectrumAccumulator& spectrum, double lowest)
+{
+    const Fundamental fundamental = spectrum.FundamentalAbove(lowest);
+    PrintFrequency("frequency", fundamental.frequency, fundamental.resolution);
+    const SpectralPeak peak = spectrum.Peak(lowest);
+    PrintFrequency("spectral peak", peak.frequency, peak.resolution);
 }
 
 // The heart rate and its variability come from the good windows only: a
@@ -567,8 +590,9 @@ struct RecordingFigures {
     void Print(const Options& options)
     {
         quality.Finish();
+        spectrum.Finish();
         PrintLevels(levels.Result(), levels.Count(), options);
-        PrintFrequency(spectrum.DominantFrequency());
+        PrintFrequencies(spectrum, options.minFreq);
         PrintHeartbeats(quality, options.rate);
     }
 
