@@ -112,6 +112,24 @@ SpectralPeak HighestPeak(const std::vector<double>& power, std::size_t first, do
     return peak;
 }
 
+// The power spectrum of the values, zero-padded to `size` points.
+std::vector<double> PowerOf(const std::vector<double>& values, std::size_t size)
+{
+    double* in = fftw_alloc_real(size);
+    fftw_complex* out = fftw_alloc_complex(size / 2 + 1);
+    const fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+    std::fill(in, in + size, 0.0);
+    std::copy(values.begin(), values.end(), in);
+    fftw_execute(plan);
+    std::vector<double> power(size / 2 + 1);
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    fftw_destroy_plan(plan);
+    fftw_free(in);
+    fftw_free(out);
+    return power;
+}
+
 std::size_t FirstBin(double lowest, double binWidth)
 {
     return static_cast<std::size_t>(std::ceil(lowest / binWidth - 1e-9));
@@ -135,19 +153,10 @@ SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double
     if (n < 2)
         return {};
     const double mean = LevelsOf(samples).mean;
-    double* in = fftw_alloc_real(n);
-    fftw_complex* out = fftw_alloc_complex(n / 2 + 1);
-    const fftw_plan plan =
-        fftw_plan_dft_r2c_1d(static_cast<int>(n), in, out, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        in[i] = samples[i] - mean;
-    fftw_execute(plan);
-    std::vector<double> power(n / 2 + 1);
-    for (std::size_t k = 0; k < power.size(); ++k)
-        power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
+        x[i] = samples[i] - mean;
+    const std::vector<double> power = PowerOf(x, n);
     const double binWidth = rate / static_cast<double>(n);
     // Below this the recording is flat but for rounding.
     return HighestPeak(power, FirstBin(lowest, binWidth), binWidth, 1e-6 * static_cast<double>(n));
@@ -172,24 +181,6 @@ std::vector<double> AutocorrelationOf(const std::vector<double>& power, std::siz
     fftw_free(in);
     fftw_free(out);
     return r;
-}
-
-// The power spectrum of the values, zero-padded to `size` points.
-std::vector<double> PowerOf(const std::vector<double>& values, std::size_t size)
-{
-    double* in = fftw_alloc_real(size);
-    fftw_complex* out = fftw_alloc_complex(size / 2 + 1);
-    const fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
-    std::fill(in, in + size, 0.0);
-    std::copy(values.begin(), values.end(), in);
-    fftw_execute(plan);
-    std::vector<double> power(size / 2 + 1);
-    for (std::size_t k = 0; k < power.size(); ++k)
-        power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
-    fftw_destroy_plan(plan);
-    fftw_free(in);
-    fftw_free(out);
-    return power;
 }
 
 // YIN's difference function of a whole recording, exactly: for each lag the

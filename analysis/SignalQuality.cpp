@@ -77,13 +77,16 @@ void SignalQuality::TakeFound(std::vector<std::size_t>& found, std::vector<std::
     found.clear();
 }
 
+// A 10 s stretch at a time: one division a stretch, not a sample.
 void SignalQuality::CountClipped(const int* samples, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count;) {
         const std::size_t k = (m_count + i) / m_window;
+        const std::size_t end = std::min(count, (k + 1) * m_window - m_count);
         if (k >= m_clipped.size())
             m_clipped.resize(k + 1, 0);
-        m_clipped[k] += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
+        for (; i < end; ++i)
+            m_clipped[k] += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
     }
 }
 
