@@ -3,7 +3,8 @@
 # the bundled MIT-BIH ECG gives the same figures and the same beats CSV
 # (line ends aside), and a picture of the same size with the beat marks in
 # the same columns; a recording with a clipped spike, whole and in a
-# stretch, the same figures; the bad-input table gives the same refusals, where
+# stretch, and waves, noise and a flat line, the same figures; the bad-input
+# table gives the same refusals, where
 # Windows has the same files; --edf says it is not in this build.
 # Run by scripts/test-windows, in its wine prefix and display.
 # Arguments: the Linux pennant-analyze, pennant-analyze.exe.
@@ -64,6 +65,25 @@ for arguments in "spike.pcm" "--from 60 --to 120 spike.pcm"; do
 done
 grep -q "^stretch: 60.000 s to 120.000 s" windows.out || fail "no stretch line: $(cat windows.out)"
 echo "the same clipping, stretch and figures as the Linux tool"
+
+echo "== Frequencies: waves between the spectrum's bins, a square of 20 % duty, noise, a flat line"
+python3 - <<'PY'
+import math, random, struct
+def write(name, samples):
+    open(name, "wb").write(struct.pack("<%dh" % len(samples), *((s - 512) * 64 for s in samples)))
+n = 480 * 10
+write("sine.pcm", [round(512 + 300 * math.sin(2 * math.pi * 1.234 * k / 480)) for k in range(n)])
+write("square.pcm", [800 if (3.33 * k / 480) % 1 < 0.2 else 200 for k in range(n)])
+random.seed(7)
+write("noise.pcm", [min(1023, max(0, round(random.gauss(512, 100)))) for k in range(3 * n)])
+write("flat.pcm", [600] * n)
+PY
+for recording in sine.pcm square.pcm noise.pcm flat.pcm; do
+    "$linux" "$recording" >linux.out
+    windows "$recording" | tr -d '\r' >windows.out
+    diff -u linux.out windows.out || fail "$recording: its figures differ from the Linux tool's"
+done
+echo "the same frequencies and spectral peaks as the Linux tool"
 
 echo "== Bad input"
 python3 - <<'PY'
