@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <getopt.h>
 #include <memory>
 #include <system_error>
 #include <string>
@@ -44,9 +45,9 @@ void Usage(FILE* out)
                "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "frequency (the fundamental, by YIN) and its spectrum's highest peak, and\n"
-               "for a signal with heartbeats their number, the heart\n"
-               "rate (Pan-Tompkins QRS detection) and its variability (SDNN, RMSSD, pNN50),\n"
-               "from the 10 s windows where a second detector (the length transform) agrees.\n"
+               "for a signal with heartbeats their number, the heart rate (Pan-Tompkins\n"
+               "QRS detection) and its variability (SDNN, RMSSD, pNN50), from the 10 s\n"
+               "windows where a second detector (the length transform) agrees.\n"
                "\n"
                "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
                "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"
@@ -186,71 +187,89 @@ bool WithinBounds(const Options& options)
     return true;
 }
 
+enum OptionKey { kRate = 1, kVref, kMinFreq, kGain, kBeats, kPng, kEdf, kStart, kFrom, kTo, kSize, kWindow, kFollow };
+
+const option kLongOptions[] = {
+    {"rate", required_argument, nullptr, kRate},   {"vref", required_argument, nullptr, kVref},
+    {"min-freq", required_argument, nullptr, kMinFreq}, {"gain", required_argument, nullptr, kGain},
+    {"beats", required_argument, nullptr, kBeats}, {"png", required_argument, nullptr, kPng},
+    {"edf", required_argument, nullptr, kEdf},     {"start", required_argument, nullptr, kStart},
+    {"from", required_argument, nullptr, kFrom},   {"to", required_argument, nullptr, kTo},
+    {"size", required_argument, nullptr, kSize},   {"window", required_argument, nullptr, kWindow},
+    {"follow", no_argument, nullptr, kFollow},     {nullptr, 0, nullptr, 0},
+};
+
+// One option's value into the options; false, told, when it is none.
+bool TakeOption(int key, const char* value, Options* options)
+{
+    switch (key) {
+    case kRate:
+        return NumberIn("--rate", value, 1, 1e6, &options->rate);
+    case kVref:
+        return NumberIn("--vref", value, 0.001, 1000, &options->vref);
+    case kMinFreq:
+        return NumberIn("--min-freq", value, 0.01, 1e5, &options->minFreq);
+    case kGain:
+        return NumberIn("--gain", value, 1, 1e6, &options->gain);
+    case kStart:
+        return StartTime(value, &options->start);
+    case kFrom:
+        return Seconds("--from", value, &options->from);
+    case kTo:
+        return Seconds("--to", value, &options->to);
+    case kSize:
+        return Size(value, &options->width, &options->height);
+    case kWindow:
+        return NumberIn("--window", value, 1, 3600, &options->window);
+    case kBeats:
+        options->beats = value;
+        return true;
+    case kPng:
+        options->png = value;
+        return true;
+    case kEdf:
+        options->edf = value;
+        return true;
+    case kFollow:
+        options->follow = true;
+        return true;
+    }
+    return false;
+}
+
+// What the options ask for together.
+bool OptionsGoTogether(const Options& options)
+{
+    if (!options.edf.empty() && std::fabs(options.rate - std::round(options.rate)) > 1e-9)
+        return Fail("--edf takes a whole number of samples a second as --rate");
+    if (options.follow && !options.edf.empty())
+        return Fail("--edf does not go with --follow: write it from the finished recording");
+    if (options.follow && (options.from >= 0 || options.to >= 0))
+        return Fail("--from and --to do not go with --follow: its picture is the last --window "
+                    "seconds");
+    return WithinBounds(options);
+}
+
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool takesValue = arg == "--rate" || arg == "--vref" || arg == "--gain" ||
-                                arg == "--min-freq" || arg == "--beats" ||
-                                arg == "--png" || arg == "--from" || arg == "--to" ||
-                                arg == "--size" || arg == "--window" || arg == "--edf" ||
-                                arg == "--start";
-        if (takesValue && i + 1 >= argc)
-            return Fail(arg + " takes a value");
-        if (arg == "--rate") {
-            if (!NumberIn("--rate", argv[++i], 1, 1e6, &options->rate))
-                return false;
-        } else if (arg == "--vref") {
-            if (!NumberIn("--vref", argv[++i], 0.001, 1000, &options->vref))
-                return false;
-        } else if (arg == "--min-freq") {
-            if (!NumberIn("--min-freq", argv[++i], 0.01, 1e5, &options->minFreq))
-                return false;
-        } else if (arg == "--gain") {
-            if (!NumberIn("--gain", argv[++i], 1, 1e6, &options->gain))
-                return false;
-        } else if (arg == "--beats") {
-            options->beats = argv[++i];
-        } else if (arg == "--png") {
-            options->png = argv[++i];
-        } else if (arg == "--edf") {
-            options->edf = argv[++i];
-        } else if (arg == "--start") {
-            if (!StartTime(argv[++i], &options->start))
-                return false;
-        } else if (arg == "--from") {
-            if (!Seconds("--from", argv[++i], &options->from))
-                return false;
-        } else if (arg == "--to") {
-            if (!Seconds("--to", argv[++i], &options->to))
-                return false;
-        } else if (arg == "--size") {
-            if (!Size(argv[++i], &options->width, &options->height))
-                return false;
-        } else if (arg == "--window") {
-            if (!NumberIn("--window", argv[++i], 1, 3600, &options->window))
-                return false;
-        } else if (arg == "--follow") {
-            options->follow = true;
-        } else if (arg.rfind("--", 0) == 0 || !options->file.empty()) {
+    // Its own words for what is wrong: getopt's are not printed.
+    opterr = 0;
+    for (int key; (key = getopt_long(argc, argv, ":", kLongOptions, nullptr)) != -1;) {
+        if (key == ':')
+            return Fail(std::string(argv[optind - 1]) + " takes a value");
+        if (key == '?') {
             Usage(stderr);
             return false;
-        } else {
-            options->file = arg;
         }
+        if (!TakeOption(key, optarg, options))
+            return false;
     }
-    if (options->file.empty()) {
+    if (optind != argc - 1) {
         Usage(stderr);
         return false;
     }
-    if (!options->edf.empty() && std::fabs(options->rate - std::round(options->rate)) > 1e-9)
-        return Fail("--edf takes a whole number of samples a second as --rate");
-    if (options->follow && !options->edf.empty())
-        return Fail("--edf does not go with --follow: write it from the finished recording");
-    if (options->follow && (options->from >= 0 || options->to >= 0))
-        return Fail("--from and --to do not go with --follow: its picture is the last --window "
-                    "seconds");
-    return WithinBounds(*options);
+    options->file = argv[optind];
+    return OptionsGoTogether(*options);
 }
 
 // The beats CSV when --beats asks for one, written as the beats are found;
