@@ -1,14 +1,12 @@
 # Driving the real program under X as a user does, with xdotool. Sourced by
 # the scripts and the tests that run the program itself.
 
-# A virtual X server that does not reset itself each time its last client
-# leaves: a program that connects during such a reset is refused ("Unable
-# to initialize GTK+"), which tests that start one program after another
-# would otherwise meet now and then.
-pennant_xvfb() {
-    local size="$1"
-    shift
-    xvfb-run -a -s "-screen 0 ${size}x24 -noreset" "$@"
+# The arguments of a virtual X server of the size given that does not
+# reset itself each time its last client leaves: a program that connects
+# during such a reset is refused ("Unable to initialize GTK+"), which tests
+# that start one program after another would otherwise meet now and then.
+pennant_xvfb_args() {
+    echo "-screen 0 ${1}x24 -noreset"
 }
 
 # Runs the command on the display there is, or under a virtual X server
@@ -17,7 +15,7 @@ pennant_with_display() {
     if [ -n "${DISPLAY:-}" ]; then
         "$@"
     else
-        pennant_xvfb 1600x1200 "$@"
+        xvfb-run -a -s "$(pennant_xvfb_args 1600x1200)" "$@"
     fi
 }
 
@@ -28,7 +26,7 @@ pennant_under_own_xvfb() {
     local size="$1"
     shift
     if pennant_before_own_xvfb; then
-        PENNANT_OWN_XVFB=1 exec pennant_xvfb "$size" "$@"
+        PENNANT_OWN_XVFB=1 exec xvfb-run -a -s "$(pennant_xvfb_args "$size")" "$@"
     fi
 }
 
