@@ -58,6 +58,7 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
         }
     }
     hrv.intervals = normals.size();
+    hrv.seconds = sum / 1000.0;
     if (hrv.intervals < 2)
         return hrv;
     const double mean = sum / static_cast<double>(hrv.intervals);

@@ -15,8 +15,12 @@ struct HeartRateVariability {
     double rmssd = 0.0; // ms: the root mean square of successive NN differences
     double pnn50 = 0.0; // %: the successive NN differences above 50 ms
     std::size_t intervals = 0; // NN intervals
+    double seconds = 0.0;      // the NN intervals' time together
     std::size_t leftOut = 0;   // intervals that were not NN
 };
+
+// The Task Force's shortest recording for these figures.
+constexpr double kShortestVariabilitySeconds = 300.0;
 
 // The neighbours of an interval are the five before it and the five after
 // in its run; successive differences are taken only between two NN

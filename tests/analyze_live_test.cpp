@@ -7,12 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -110,6 +115,50 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
         EXPECT_EQ(beats.rfind("index,seconds,bpm,quality\n", 0), 0u) << c.what;
         EXPECT_EQ(beats.find("index", 1), std::string::npos) << c.what << ": one header\n" << beats;
         std::remove(path.c_str());
+    }
+}
+
+// The live rate comes only from windows judged good: none before the first
+// is judged, none after a poor one, as on a pipe of noisy electrodes.
+TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
+{
+    std::vector<unsigned char> noisy = Seconds(0, 30);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, 150);
+    for (std::size_t i = 0; i + 1 < noisy.size(); i += 2) {
+        const int sample = static_cast<std::int16_t>(noisy[i] | noisy[i + 1] << 8) / 64 + 512;
+        const int value = std::clamp(static_cast<int>(sample + noise(random)), 1, 1022);
+        const auto pcm = static_cast<std::uint16_t>((value - 512) * 64);
+        noisy[i] = static_cast<unsigned char>(pcm & 0xFF);
+        noisy[i + 1] = static_cast<unsigned char>(pcm >> 8);
+    }
+    const std::string pipe = folder + "/noisy.pcm", clean = folder + "/clean.pcm", young = folder + "/young.pcm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Write(clean, Seconds(0, 30));
+    Write(young, Seconds(0, 5));
+    struct Case {
+        std::string path, at, says;
+    };
+    const Case cases[] = {
+        {young, "at 5.0 s: ", "at 5.0 s: heart rate: quality not judged yet; peak-to-peak "},
+        {clean, "at 30.0 s: ", " bpm over the last 10 beats; "},
+        {pipe, "at 30.0 s: ", "at 30.0 s: heart rate: signal poor; peak-to-peak "},
+    };
+    for (const Case& c : cases) {
+        RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", c.path});
+        std::thread writer;
+        if (c.path == pipe)
+            writer = std::thread([&] {
+                const int fd = open(pipe.c_str(), O_WRONLY);
+                (void)!write(fd, noisy.data(), noisy.size());
+                tool.WaitForOut(c.at, 5000);
+                close(fd);
+            });
+        EXPECT_TRUE(tool.WaitForOut(c.at, 5000)) << c.path << "\n" << tool.Out();
+        if (writer.joinable())
+            writer.join();
+        const ToolResult run = tool.Stop();
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << c.path << "\n" << run.out;
     }
 }
 

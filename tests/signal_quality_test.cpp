@@ -342,4 +342,44 @@ TEST(AnalyzeCommand, TellsTheQualityAndGivesNoRateFromPoorWindows)
         std::remove(file.c_str());
 }
 
+// The rate is given only from good signal over half the recording or over
+// 5 minutes, with how much there was; the variability only from 5 minutes
+// of normal-to-normal intervals.
+TEST(AnalyzeCommand, TheRateNeedsEnoughGoodSignalAndTheVariabilityFiveMinutes)
+{
+    const std::vector<int>& ecg = BundledEcg().samples;
+    const std::vector<int> drowned = MuscleNoise(-6);
+    struct Case {
+        const char* what;
+        std::size_t cleanSeconds, seconds; // the clean start, of the whole
+        const char* rate;                  // what the heart-rate line says after "heart rate: "
+        const char* variability;           // the same for its line; "" for none
+    };
+    const Case cases[] = {
+        {"2 of 10 min clean", 120, 600, "not measurable: good signal in 2 min of 10 min\n", ""},
+        {"4 of 6 min clean", 240, 360, " bpm (10-beat windows: ",
+         "not given: 3 min 5"},
+        {"6 of 15 min clean", 360, 900, " from 6 min of good signal of 15 min\n", "SDNN "},
+        {"1 min, all clean", 60, 60, " from 1 min of good signal of 1 min\n",
+         "not given: 58 s of normal-to-normal intervals, 5 min needed\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> mixed(drowned.begin(), drowned.begin() + static_cast<std::ptrdiff_t>(c.seconds * 480));
+        std::copy(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.cleanSeconds * 480), mixed.begin());
+        const std::string file = TemporaryFile(PcmFileBytes(mixed));
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
+        std::remove(file.c_str());
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::size_t rate = run.out.find("\nheart rate: ");
+        ASSERT_NE(rate, std::string::npos) << c.what << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.rate, rate), std::string::npos) << c.what << "\n" << run.out;
+        const std::size_t variability = run.out.find("heart-rate variability: ");
+        if (*c.variability == '\0') {
+            EXPECT_EQ(variability, std::string::npos) << c.what << "\n" << run.out;
+        } else {
+            EXPECT_EQ(run.out.find(c.variability, variability), variability + 24) << c.what << "\n" << run.out;
+        }
+    }
+}
+
 } // namespace

@@ -566,8 +566,38 @@ void PrintFrequencies(const SpectrumAccumulator& spectrum, double lowest)
     PrintFrequency("spectral peak", peak.frequency, peak.resolution);
 }
 
-// The heart rate and its variability come from the good windows only: a
-// number from noise is worse than none.
+// A length of time as a reader says it: "10 s", "14 min 50 s", "5 min",
+// "2 h 5 s".
+std::string Span(double seconds)
+{
+    const long long whole = std::llround(seconds);
+    const long long parts[] = {whole / 3600, whole / 60 % 60, whole % 60};
+    const char* const units[] = {" h", " min", " s"};
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        if (parts[k] != 0)
+            text += (text.empty() ? "" : " ") + std::to_string(parts[k]) + units[k];
+    return text.empty() ? "0 s" : text;
+}
+
+// The heart rate needs good signal over half the recording, or over 5
+// minutes: a few good windows do not stand for the rest.
+constexpr double kLeastGoodShare = 0.5, kEnoughGoodSeconds = 300.0;
+
+// The good windows' time, and all the windows' time.
+void GoodAndAll(const SignalQuality& quality, double rate, double* good, double* all)
+{
+    *good = *all = 0.0;
+    for (const QualityWindow& window : quality.Windows()) {
+        const double seconds = static_cast<double>(window.to - window.from) / rate;
+        *all += seconds;
+        *good += window.Good() ? seconds : 0.0;
+    }
+}
+
+// The heart rate and its variability come from the good windows only, and
+// only when there is enough of them: a number from noise is worse than
+// none.
 void PrintHeartbeats(const SignalQuality& quality, double rate)
 {
     std::printf("beats: %zu\n", quality.Beats().size());
@@ -581,16 +611,27 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
         std::printf("heart rate: not measurable: signal quality poor in all %zu windows\n", windows);
         return;
     }
+    double goodSeconds = 0.0, allSeconds = 0.0;
+    GoodAndAll(quality, rate, &goodSeconds, &allSeconds);
+    if (goodSeconds < kLeastGoodShare * allSeconds && goodSeconds < kEnoughGoodSeconds) {
+        std::printf("heart rate: not measurable: good signal in %s of %s\n", Span(goodSeconds).c_str(),
+                    Span(allSeconds).c_str());
+        return;
+    }
     const BeatRuns runs = quality.GoodRuns();
     const HeartRate heart = HeartRateOf(runs, rate);
     if (heart.mean > 0)
-        std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm)\n", heart.mean,
-                    heart.minimum, heart.maximum);
+        std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm) from %s of good signal of %s\n",
+                    heart.mean, heart.minimum, heart.maximum, Span(goodSeconds).c_str(),
+                    Span(allSeconds).c_str());
     const HeartRateVariability hrv = HeartRateVariabilityOf(runs, rate);
-    if (hrv.intervals >= 2)
+    if (hrv.intervals >= 2 && hrv.seconds >= kShortestVariabilitySeconds)
         std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
                     "normal-to-normal intervals, %zu left out)\n",
                     hrv.sdnn, hrv.rmssd, hrv.pnn50, hrv.intervals, hrv.leftOut);
+    else if (hrv.intervals >= 2)
+        std::printf("heart-rate variability: not given: %s of normal-to-normal intervals, %s needed\n",
+                    Span(hrv.seconds).c_str(), Span(kShortestVariabilitySeconds).c_str());
 }
 
 // What the whole recording tells, gathered a block at a time: memory stays
@@ -650,22 +691,40 @@ private:
     std::size_t m_count = 0;
 };
 
+// The heart rate of the last 10 intervals of the run of good windows that
+// the last judged window ends, or why there is none.
+void PrintLiveRate(const SignalQuality& quality, double rate)
+{
+    const std::vector<QualityWindow>& windows = quality.Windows();
+    if (windows.empty()) {
+        std::printf("heart rate: quality not judged yet");
+        return;
+    }
+    if (!windows.back().Good()) {
+        std::printf("heart rate: signal poor");
+        return;
+    }
+    const BeatRuns runs = quality.GoodRuns();
+    const std::vector<std::size_t> none;
+    const std::vector<std::size_t>& beats = runs.empty() ? none : runs.back();
+    if (beats.size() < 2) {
+        std::printf("heart rate not yet known (%zu beats)", beats.size());
+        return;
+    }
+    const std::size_t first = beats.size() > 10 ? beats.size() - 11 : 0;
+    const std::size_t intervals = beats.size() - 1 - first;
+    // As the summary's 10-beat windows: the last 10 intervals.
+    std::printf("heart rate %.1f bpm over the last %zu beats",
+                60.0 * static_cast<double>(intervals) * rate / static_cast<double>(beats.back() - beats[first]),
+                intervals);
+}
+
 // Every 2 s: the time into the recording, the heart rate of the last 10
-// beats, the peak-to-peak of the last 10 s.
-void PrintLive(const RecentSamples& recent, const std::vector<std::size_t>& beats,
-               const Options& options)
+// beats of good signal, the peak-to-peak of the last 10 s.
+void PrintLive(const RecentSamples& recent, const SignalQuality& quality, const Options& options)
 {
     std::printf("at %.1f s: ", recent.Count() / options.rate);
-    if (beats.size() >= 2) {
-        const std::size_t first = beats.size() > 10 ? beats.size() - 11 : 0;
-        const std::size_t intervals = beats.size() - 1 - first;
-        // As the summary's 10-beat windows: the last 10 intervals.
-        std::printf("heart rate %.1f bpm over the last %zu beats",
-                    60.0 * intervals * options.rate / static_cast<double>(beats.back() - beats[first]),
-                    intervals);
-    } else {
-        std::printf("heart rate not yet known (%zu beats)", beats.size());
-    }
+    PrintLiveRate(quality, options.rate);
     const std::size_t from = recent.Since(static_cast<std::size_t>(kLiveSeconds * options.rate));
     int low = kAdcFullScale, high = 0;
     for (std::size_t i = from; i < recent.Count(); ++i) {
@@ -743,7 +802,7 @@ public:
     {
         if (m_recent->Count() == 0)
             return;
-        PrintLive(*m_recent, m_figures->quality.Beats(), m_options);
+        PrintLive(*m_recent, m_figures->quality, m_options);
         Flush();
         std::string why;
         const bool drawn = m_options.png.empty() || DrawRecent(*m_recent, m_figures->quality, m_options, &why);
