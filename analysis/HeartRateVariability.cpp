@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -32,6 +33,7 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
     // Each NN interval, and whether the one before it in its run is one too.
     struct Normal {
         double ms;
+        long long samples; // the same in whole samples, for pNN50
         bool followsNormal;
     };
     std::vector<Normal> normals;
@@ -49,7 +51,7 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
             const double median = MedianOfNeighbours(intervals, i);
             const bool normal = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
             if (normal) {
-                normals.push_back({intervals[i], previousNormal});
+                normals.push_back({intervals[i], static_cast<long long>(beats[i + 1] - beats[i]), previousNormal});
                 sum += intervals[i];
             } else {
                 ++hrv.leftOut;
@@ -69,7 +71,10 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
         if (normals[i].followsNormal) {
             const double difference = normals[i].ms - normals[i - 1].ms;
             successive += difference * difference;
-            above50 += std::fabs(difference) > 50.0 ? 1 : 0;
+            // In whole samples: at 480 a second, 24 of them are exactly
+            // 50 ms, which is not more than 50 ms.
+            const long long samples = std::llabs(normals[i].samples - normals[i - 1].samples);
+            above50 += static_cast<double>(samples) * 1000.0 > 50.0 * rate ? 1 : 0;
             ++pairs;
         }
     }

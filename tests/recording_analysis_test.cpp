@@ -132,6 +132,11 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         EXPECT_EQ(hrv.leftOut, c.leftOut) << c.what;
     }
     EXPECT_EQ(HeartRateVariabilityOf(BeatRuns{{100, 900}}, 1000).intervals, 0u) << "two beats are too few";
+    // At 480 a second, 24 samples are exactly 50 ms, which is not more.
+    for (const auto& [apart, pnn50] : {std::pair{24, 0.0}, std::pair{25, 100.0}}) {
+        const BeatRuns runs = {BeatsOfIntervals(Repeated({384, 384 + apart}, 20))};
+        EXPECT_EQ(HeartRateVariabilityOf(runs, 480).pnn50, pnn50) << apart << " samples apart";
+    }
 }
 
 // The same figures, worked out here on their own from the database's
