@@ -14,13 +14,3 @@ Biquad::Biquad(Pass pass, double cutoff, double rate)
     m_a1 = -2.0 * c / a0;
     m_a2 = (1.0 - alpha) / a0;
 }
-
-double Biquad::operator()(double x)
-{
-    const double y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
-    m_x2 = m_x1;
-    m_x1 = x;
-    m_y2 = m_y1;
-    m_y1 = y;
-    return y;
-}

@@ -7,7 +7,16 @@ class Biquad {
 public:
     enum class Pass { Low, High };
     Biquad(Pass pass, double cutoff, double rate);
-    double operator()(double x);
+    // Inline: the detectors run several a sample.
+    double operator()(double x)
+    {
+        const double y = m_b0 * x + m_b1 * m_x1 + m_b2 * m_x2 - m_a1 * m_y1 - m_a2 * m_y2;
+        m_x2 = m_x1;
+        m_x1 = x;
+        m_y2 = m_y1;
+        m_y1 = y;
+        return y;
+    }
 
 private:
     double m_b0, m_b1, m_b2, m_a1, m_a2;

@@ -90,11 +90,12 @@ std::string CaptionOf(const PictureSettings& settings, const SignalQuality& qual
     std::snprintf(text, sizeof text, "%s, %.1f to %.1f s", settings.name.c_str(), settings.from / settings.rate,
                   settings.to / settings.rate);
     std::string caption = text;
-    std::size_t windows = 0, good = 0;
+    std::size_t windows = 0, good = 0, withoutQrs = 0;
     for (const QualityWindow& window : quality.Windows()) {
         if (window.to > settings.from && window.from < settings.to) {
             ++windows;
             good += window.Good() ? 1 : 0;
+            withoutQrs += window.Judged() == Verdict::NoQrs ? 1 : 0;
         }
     }
     if (windows == 0)
@@ -107,7 +108,9 @@ std::string CaptionOf(const PictureSettings& settings, const SignalQuality& qual
                 runs.back().push_back(beat);
     }
     const double bpm = HeartRateOf(runs, settings.rate).mean;
-    if (good == 0)
+    if (withoutQrs == windows)
+        std::snprintf(text, sizeof text, ": heart rate not measurable, no QRS found");
+    else if (good == 0)
         std::snprintf(text, sizeof text, ": heart rate not measurable, signal quality poor in all %zu windows",
                       windows);
     else if (bpm > 0)

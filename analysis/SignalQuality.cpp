@@ -33,10 +33,23 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 }
 
 SignalQuality::SignalQuality(double rate, std::size_t origin)
-    : m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
+    : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_origin(origin), m_detector(rate),
-      m_second(rate)
+      m_second(rate), m_kurtosis(rate)
 {
+}
+
+Verdict QualityWindow::Judged() const
+{
+    if (clipped > 0)
+        return Verdict::Clipped;
+    if (found == 0 || peaks.spread < kLeastSpread)
+        return Verdict::NoQrs;
+    if (peaks.kurtosis < kEcgKurtosis)
+        return Verdict::NotEcgLike;
+    if (bpm < kLowestBpm || bpm > kHighestBpm)
+        return Verdict::RateOutOfRange;
+    return agreement >= kGoodAgreement ? Verdict::Good : Verdict::Disagree;
 }
 
 void SignalQuality::Add(const int* samples, std::size_t count)
@@ -46,6 +59,7 @@ void SignalQuality::Add(const int* samples, std::size_t count)
     m_second.Add(samples, count, &m_found);
     TakeFound(m_found, &m_secondBeats);
     CountClipped(samples, count);
+    m_kurtosis.Add(samples, count);
     m_count += count;
     // A window is final once the next is sure not to be a short end that
     // joins it, and both detectors are settled past it.
@@ -90,6 +104,23 @@ void SignalQuality::CountClipped(const int* samples, std::size_t count)
     }
 }
 
+namespace {
+
+// Beats a minute from the median interval between the beats.
+double MedianRate(const std::vector<std::size_t>& beats, double rate)
+{
+    if (beats.size() < 2)
+        return 0.0;
+    std::vector<std::size_t> intervals;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        intervals.push_back(beats[i] - beats[i - 1]);
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    return 60.0 * rate / static_cast<double>(*middle);
+}
+
+} // namespace
+
 // `to` counts from the origin.
 void SignalQuality::Judge(std::size_t to)
 {
@@ -97,6 +128,14 @@ void SignalQuality::Judge(std::size_t to)
     window.from = m_windows.empty() ? m_origin : m_windows.back().to;
     window.to = m_origin + to;
     window.agreement = BeatAgreement(m_beats, m_secondBeats, window.from, window.to, m_tolerance);
+    const auto first = std::lower_bound(m_beats.begin(), m_beats.end(), window.from);
+    const auto last = std::lower_bound(first, m_beats.end(), window.to);
+    const auto secondFirst = std::lower_bound(m_secondBeats.begin(), m_secondBeats.end(), window.from);
+    window.found = static_cast<std::size_t>((last - first) +
+                                            (std::lower_bound(secondFirst, m_secondBeats.end(), window.to) -
+                                             secondFirst));
+    window.bpm = MedianRate(std::vector<std::size_t>(first, last), m_rate);
+    window.peaks = m_kurtosis.Of(window.from - m_origin, to);
     for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
         window.clipped += m_clipped[k];
     m_windows.push_back(window);

@@ -1,15 +1,20 @@
-// How far a recording's beats can be trusted, judged in windows of 10 s by
-// the beat agreement index bSQI of Li, Mark and Clifford (2008): two QRS
-// detectors of different principle (Pan-Tompkins and the length transform)
-// run over the same samples, and a window's agreement is the share of the
-// beats either found on which both agree within 150 ms. Noise fools the two
-// in different ways, so a window below 0.8 is poor and its beats are not
-// counted in the heart rate.
+// How far a recording's beats can be trusted, judged in windows of 10 s.
+// Three indices of different kinds must all vouch for a window:
+// - the beat agreement index bSQI of Li, Mark and Clifford (2008): two QRS
+//   detectors of different principle (Pan-Tompkins and the length
+//   transform) run over the same samples, and a window's agreement is the
+//   share of the beats either found on which both agree within 150 ms.
+//   Noise fools the two in different ways, so a window below 0.8 is poor;
+// - their kurtosis index kSQI (KurtosisIndex.h): the steep edges of a square
+//   wave fool both detectors alike, but it has no peaks;
+// - a rate a heart can beat at, 30 to 240 a minute.
+// A poor window's beats are not counted in the heart rate.
 #ifndef ANALYSIS_SIGNALQUALITY_H
 #define ANALYSIS_SIGNALQUALITY_H
 
 #include "BeatDetector.h"
 #include "BeatRuns.h"
+#include "KurtosisIndex.h"
 #include "LengthTransformDetector.h"
 
 #include <cstddef>
@@ -17,15 +22,26 @@
 
 constexpr double kWindowSeconds = 10.0;
 constexpr double kGoodAgreement = 0.8;
+constexpr double kLowestBpm = 30.0, kHighestBpm = 240.0;
+// What is left without the baseline must spread over an ADC count at
+// least (its standard deviation half a count), or there is no QRS: the
+// signal is flat but for its steps and its slow bends.
+constexpr double kLeastSpread = 0.5;
 
-// A window with samples at the ADC's ends (a saturated front end) is not
-// good whatever its agreement: its beats' shapes, and so their times, are
-// cut off.
+// What a window is judged, the first reason that holds in this order. A
+// window with samples at the ADC's ends (a saturated front end) is not good
+// whatever else: its beats' shapes, and so their times, are cut off.
+enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Disagree };
+
 struct QualityWindow {
     std::size_t from = 0, to = 0; // its samples: [from, to)
+    std::size_t found = 0;        // the beats either detector found in it
     double agreement = 0.0;       // 0 when neither detector found a beat
     std::size_t clipped = 0;      // its samples at 0 or full scale
-    bool Good() const { return agreement >= kGoodAgreement && clipped == 0; }
+    Peakedness peaks;
+    double bpm = 0.0; // from its median interval; 0 with fewer than two beats
+    Verdict Judged() const;
+    bool Good() const { return Judged() == Verdict::Good; }
 };
 
 // Agreement in one window: the beats of the two lists one-to-one matched
@@ -65,9 +81,11 @@ private:
     // recording.
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
 
+    double m_rate;
     std::size_t m_window, m_tolerance, m_origin;
     BeatDetector m_detector;
     LengthTransformDetector m_second;
+    KurtosisIndex m_kurtosis;
     std::vector<std::size_t> m_beats, m_secondBeats, m_found;
     std::vector<QualityWindow> m_windows;
     std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin

@@ -119,7 +119,8 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
 }
 
 // The live rate comes only from windows judged good: none before the first
-// is judged, none after a poor one, as on a pipe of noisy electrodes.
+// is judged, none after a poor one, as on a pipe of noisy electrodes, and
+// none where there is no QRS at all.
 TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
 {
     std::vector<unsigned char> noisy = Seconds(0, 30);
@@ -132,10 +133,12 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
         noisy[i] = static_cast<unsigned char>(pcm & 0xFF);
         noisy[i + 1] = static_cast<unsigned char>(pcm >> 8);
     }
-    const std::string pipe = folder + "/noisy.pcm", clean = folder + "/clean.pcm", young = folder + "/young.pcm";
+    const std::string pipe = folder + "/noisy.pcm", clean = folder + "/clean.pcm", young = folder + "/young.pcm",
+                      flat = folder + "/flat.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     Write(clean, Seconds(0, 30));
     Write(young, Seconds(0, 5));
+    Write(flat, std::vector<unsigned char>(2 * 30 * 480, 0)); // mid-scale throughout
     struct Case {
         std::string path, at, says;
     };
@@ -143,6 +146,7 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
         {young, "at 5.0 s: ", "at 5.0 s: heart rate: quality not judged yet; peak-to-peak "},
         {clean, "at 30.0 s: ", " bpm over the last 10 beats; "},
         {pipe, "at 30.0 s: ", "at 30.0 s: heart rate: signal poor; peak-to-peak "},
+        {flat, "at 30.0 s: ", "at 30.0 s: heart rate: no QRS found; peak-to-peak "},
     };
     for (const Case& c : cases) {
         RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", c.path});

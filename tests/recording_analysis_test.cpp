@@ -480,7 +480,7 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
     EXPECT_NE(single.out.find("peak-to-peak: 0 counts"), std::string::npos) << single.out;
     EXPECT_NE(single.out.find("frequency: none\nspectral peak: none\nbeats: 0\n"), std::string::npos)
         << single.out;
-    EXPECT_NE(single.out.find("heart rate: not measurable: signal quality poor in all 1 windows\n"),
+    EXPECT_NE(single.out.find("poor windows: no QRS found in 1\nheart rate: not measurable: no QRS found\n"),
               std::string::npos)
         << single.out;
     std::remove(one.c_str());
@@ -598,7 +598,7 @@ TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
         {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.1 bpm, signal quality good in 90 of 90 windows"},
         {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.6 bpm, signal quality good in 1 of 1 windows"},
         {heart, 65 * 480, 85 * 480, "r.pcm, 65.0 to 85.0 s: heart rate "},
-        {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, signal quality poor in all 10 windows"},
+        {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, no QRS found"},
         {nothing, 0, 480, "r.pcm, 0.0 to 1.0 s"},
     };
     for (const Case& c : cases) {

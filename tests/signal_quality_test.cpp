@@ -7,8 +7,10 @@
 // heart rate only from the windows whose quality the two detectors vouch
 // for.
 #include "EcgReference.h"
+#include "KurtosisIndex.h"
 #include "Biquad.h"
 #include "BoardLink.h"
+#include "BoardWaveform.h"
 #include "PcmFile.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
@@ -252,8 +254,12 @@ TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
             quality.Add(samples.data() + i, std::min(block, samples.size() - i));
             // A window once judged stays as it was judged.
             ASSERT_LE(quality.Windows().size(), whole.Windows().size());
-            for (std::size_t k = 0; k < quality.Windows().size(); ++k)
-                ASSERT_EQ(quality.Windows()[k].agreement, whole.Windows()[k].agreement) << block << ", " << k;
+            for (std::size_t k = 0; k < quality.Windows().size(); ++k) {
+                const QualityWindow &now = quality.Windows()[k], &then = whole.Windows()[k];
+                ASSERT_EQ(now.agreement, then.agreement) << block << ", " << k;
+                ASSERT_EQ(now.peaks.kurtosis, then.peaks.kurtosis) << block << ", " << k;
+                ASSERT_EQ(now.Judged(), then.Judged()) << block << ", " << k;
+            }
             judgedBeforeTheEnd = quality.Windows().size();
         }
         quality.Finish();
@@ -378,6 +384,113 @@ TEST(AnalyzeCommand, TheRateNeedsEnoughGoodSignalAndTheVariabilityFiveMinutes)
             EXPECT_EQ(variability, std::string::npos) << c.what << "\n" << run.out;
         } else {
             EXPECT_EQ(run.out.find(c.variability, variability), variability + 24) << c.what << "\n" << run.out;
+        }
+    }
+}
+
+// The kurtosis of what is left without the baseline: a known figure for
+// shapes whose distribution is known, and nothing left of a square wave or
+// a ramp, whose steps and slopes the baseline keeps.
+TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
+{
+    std::mt19937 random(7);
+    std::normal_distribution<double> gauss(512.0, 100.0);
+    struct Case {
+        const char* what;
+        std::function<int(std::size_t)> sample;
+        double kurtosis, within; // 0 and 0 for nothing left
+    };
+    const Case cases[] = {
+        {"a 10 Hz sine", [](std::size_t i) { return static_cast<int>(std::lround(512 + 400 * std::sin(2 * M_PI * 10 * i / kRate))); }, 1.5, 0.05},
+        {"a 5 Hz square", [](std::size_t i) { return (i * 5 / 480) % 2 == 0 ? 900 : 100; }, 1.0, 0.15},
+        {"Gaussian noise", [&](std::size_t) { return static_cast<int>(std::lround(gauss(random))); }, 3.0, 0.5},
+        {"a 1 Hz square", [](std::size_t i) { return (i / 240) % 2 == 0 ? 900 : 100; }, 0.0, 0.0},
+        {"a ramp", [](std::size_t i) { return static_cast<int>(i / 10); }, 0.0, 0.0},
+        {"a flat line", [](std::size_t) { return 512; }, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> samples(10 * 480);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = c.sample(i);
+        KurtosisIndex index(kRate);
+        index.Add(samples.data(), samples.size());
+        const Peakedness peaks = index.Of(0, samples.size());
+        if (c.within == 0.0) {
+            EXPECT_LT(peaks.spread, kLeastSpread) << c.what;
+        } else {
+            EXPECT_GT(peaks.spread, 10.0) << c.what;
+            EXPECT_NEAR(peaks.kurtosis, c.kurtosis, c.within) << c.what;
+        }
+    }
+    // The bundled ECG, with its baseline wandering or not, is well above 5.
+    for (const std::vector<int>& ecg : {BundledEcg().samples, BaselineWander()}) {
+        KurtosisIndex index(kRate);
+        index.Add(ecg.data(), ecg.size());
+        for (std::size_t from = 0; from + 4800 <= ecg.size(); from += 4800)
+            ASSERT_GT(index.Of(from, from + 4800).kurtosis, 2 * kEcgKurtosis) << from;
+    }
+}
+
+// A minute of a signal, one value a sample.
+std::vector<int> Minute(const std::function<int(std::size_t)>& sample)
+{
+    std::vector<int> samples(60 * 480);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = sample(i);
+    return samples;
+}
+
+std::vector<int> BoardWave(WaveShape shape, double frequency)
+{
+    WaveSettings settings;
+    settings.shape = shape;
+    settings.frequency = frequency;
+    return Minute([&](std::size_t i) { return WaveSample(settings, static_cast<long long>(i)); });
+}
+
+// What has no heartbeat gives no heart rate, and says why; the board's
+// ECG-like wave gives its own.
+TEST(AnalyzeCommand, ASignalWithoutHeartbeatsGivesNoHeartRate)
+{
+    std::mt19937 random(11);
+    std::normal_distribution<double> gauss(512.0, 100.0);
+    struct Case {
+        const char* what;
+        std::vector<int> samples;
+        const char* rate; // what follows "heart rate: "
+        const char* poor; // what follows "poor windows: "; "" for no such line
+    };
+    const Case cases[] = {
+        {"the board's 1 Hz square", BoardWave(WaveShape::Square, 1), "not measurable: no QRS found\n",
+         "no QRS found in 6\n"},
+        {"a 2 Hz square of 20 % duty", Minute([](std::size_t i) { return i % 240 < 48 ? 912 : 112; }),
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+        {"the board's 1.2 Hz sine", BoardWave(WaveShape::Sine, 1.2),
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+        {"the board's 0.5 Hz triangle", BoardWave(WaveShape::Triangle, 0.5),
+         "not measurable: signal quality poor in all 6 windows\n", "the detectors disagree in 6\n"},
+        {"a flat line", Minute([](std::size_t) { return 512; }), "not measurable: no QRS found\n",
+         "no QRS found in 6\n"},
+        {"white noise", Minute([&](std::size_t) { return std::clamp(static_cast<int>(gauss(random)), 0, 1023); }),
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+        {"a lead railing at 0.7 Hz", Minute([](std::size_t i) { return std::fmod(i * 0.7 / 480, 1) < 0.5 ? 1023 : 0; }),
+         "not measurable: signal quality poor in all 6 windows\n", "clipped in 6\n"},
+        {"the board's ECG-like wave at 72 bpm", BoardWave(WaveShape::Ecg, 1.2), "72.0 bpm", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string file = TemporaryFile(PcmFileBytes(c.samples));
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
+        std::remove(file.c_str());
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("\nheart rate: ") + c.rate), std::string::npos) << c.what << "\n" << run.out;
+        const std::size_t poor = run.out.find("\npoor windows: ");
+        if (*c.poor == '\0') {
+            EXPECT_EQ(poor, std::string::npos) << c.what << "\n" << run.out;
+        } else {
+            EXPECT_EQ(run.out.find(c.poor, poor), poor + 15) << c.what << "\n" << run.out;
+        }
+        if (std::string(c.rate).find("not measurable") == 0) {
+            EXPECT_EQ(run.out.find("heart-rate variability"), std::string::npos) << c.what << "\n" << run.out;
         }
     }
 }

@@ -595,6 +595,44 @@ void GoodAndAll(const SignalQuality& quality, double rate, double* good, double*
     }
 }
 
+// Why a window is not good.
+std::string WhyPoor(Verdict verdict)
+{
+    char text[64];
+    switch (verdict) {
+    case Verdict::NoQrs: return "no QRS found";
+    case Verdict::Clipped: return "clipped";
+    case Verdict::NotEcgLike:
+        std::snprintf(text, sizeof text, "not ECG-like (kurtosis under %.0f)", kEcgKurtosis);
+        return text;
+    case Verdict::RateOutOfRange:
+        std::snprintf(text, sizeof text, "rate outside %.0f to %.0f bpm", kLowestBpm, kHighestBpm);
+        return text;
+    case Verdict::Disagree: return "the detectors disagree";
+    case Verdict::Good: break;
+    }
+    return {};
+}
+
+// Why the windows that are not good are not, the reasons in the order they
+// are judged; the count of those without a QRS.
+std::size_t PrintPoorWindows(const std::vector<QualityWindow>& windows)
+{
+    std::string line;
+    std::size_t withoutQrs = 0;
+    for (Verdict verdict :
+         {Verdict::Clipped, Verdict::NoQrs, Verdict::NotEcgLike, Verdict::RateOutOfRange, Verdict::Disagree}) {
+        const auto count = static_cast<std::size_t>(std::count_if(
+            windows.begin(), windows.end(), [&](const QualityWindow& w) { return w.Judged() == verdict; }));
+        withoutQrs += verdict == Verdict::NoQrs ? count : 0;
+        if (count > 0)
+            line += (line.empty() ? "" : ", ") + WhyPoor(verdict) + " in " + std::to_string(count);
+    }
+    if (!line.empty())
+        std::printf("poor windows: %s\n", line.c_str());
+    return withoutQrs;
+}
+
 // The heart rate and its variability come from the good windows only, and
 // only when there is enough of them: a number from noise is worse than
 // none.
@@ -605,8 +643,15 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
     if (windows == 0)
         return;
     std::printf("signal quality: good in %zu of %zu windows of %.0f s (the two detectors agree on at "
-                "least %.0f %% of the beats)\n",
-                good, windows, kWindowSeconds, 100 * kGoodAgreement);
+                "least %.0f %% of the beats, kurtosis %.0f or more, rate %.0f to %.0f bpm, no sample at 0 or "
+                "%d)\n",
+                good, windows, kWindowSeconds, 100 * kGoodAgreement, kEcgKurtosis, kLowestBpm, kHighestBpm,
+                kAdcFullScale);
+    const std::size_t withoutQrs = PrintPoorWindows(quality.Windows());
+    if (withoutQrs == windows) {
+        std::printf("heart rate: not measurable: no QRS found\n");
+        return;
+    }
     if (good == 0) {
         std::printf("heart rate: not measurable: signal quality poor in all %zu windows\n", windows);
         return;
@@ -698,6 +743,10 @@ void PrintLiveRate(const SignalQuality& quality, double rate)
     const std::vector<QualityWindow>& windows = quality.Windows();
     if (windows.empty()) {
         std::printf("heart rate: quality not judged yet");
+        return;
+    }
+    if (windows.back().Judged() == Verdict::NoQrs) {
+        std::printf("heart rate: no QRS found");
         return;
     }
     if (!windows.back().Good()) {
