@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -27,39 +26,42 @@ double MedianOfNeighbours(const std::vector<double>& intervals, std::size_t i)
 
 } // namespace
 
-HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
+NormalIntervals NormalIntervalsOf(const BeatRuns& runs)
 {
-    HeartRateVariability hrv;
-    // Each NN interval, and whether the one before it in its run is one too.
-    struct Normal {
-        double ms;
-        long long samples; // the same in whole samples, for pNN50
-        bool followsNormal;
-    };
-    std::vector<Normal> normals;
-    double sum = 0.0;
+    NormalIntervals normals;
     for (const std::vector<std::size_t>& beats : runs) {
-        std::vector<double> intervals; // ms
+        std::vector<double> intervals;
         for (std::size_t i = 1; i < beats.size(); ++i)
-            intervals.push_back(1000.0 * static_cast<double>(beats[i] - beats[i - 1]) / rate);
+            intervals.push_back(static_cast<double>(beats[i] - beats[i - 1]));
         if (intervals.size() < 2) {
-            hrv.leftOut += intervals.size();
+            normals.leftOut += intervals.size();
             continue;
         }
         bool previousNormal = false;
         for (std::size_t i = 0; i < intervals.size(); ++i) {
             const double median = MedianOfNeighbours(intervals, i);
             const bool normal = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
-            if (normal) {
-                normals.push_back({intervals[i], static_cast<long long>(beats[i + 1] - beats[i]), previousNormal});
-                sum += intervals[i];
-            } else {
-                ++hrv.leftOut;
-            }
+            if (normal)
+                normals.intervals.push_back({beats[i + 1] - beats[i], previousNormal});
+            else
+                ++normals.leftOut;
             previousNormal = normal;
         }
     }
+    return normals;
+}
+
+HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
+{
+    const NormalIntervals nn = NormalIntervalsOf(runs);
+    const std::vector<NormalInterval>& normals = nn.intervals;
+    auto ms = [rate](const NormalInterval& interval) { return 1000.0 * static_cast<double>(interval.samples) / rate; };
+    HeartRateVariability hrv;
+    hrv.leftOut = nn.leftOut;
     hrv.intervals = normals.size();
+    double sum = 0.0;
+    for (const NormalInterval& interval : normals)
+        sum += ms(interval);
     hrv.seconds = sum / 1000.0;
     if (hrv.intervals < 2)
         return hrv;
@@ -67,14 +69,16 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
     double squares = 0.0, successive = 0.0;
     std::size_t pairs = 0, above50 = 0;
     for (std::size_t i = 0; i < normals.size(); ++i) {
-        squares += (normals[i].ms - mean) * (normals[i].ms - mean);
+        squares += (ms(normals[i]) - mean) * (ms(normals[i]) - mean);
         if (normals[i].followsNormal) {
-            const double difference = normals[i].ms - normals[i - 1].ms;
+            const double difference = ms(normals[i]) - ms(normals[i - 1]);
             successive += difference * difference;
             // In whole samples: at 480 a second, 24 of them are exactly
             // 50 ms, which is not more than 50 ms.
-            const long long samples = std::llabs(normals[i].samples - normals[i - 1].samples);
-            above50 += static_cast<double>(samples) * 1000.0 > 50.0 * rate ? 1 : 0;
+            const std::size_t apart = normals[i].samples > normals[i - 1].samples
+                                          ? normals[i].samples - normals[i - 1].samples
+                                          : normals[i - 1].samples - normals[i].samples;
+            above50 += static_cast<double>(apart) * 1000.0 > 50.0 * rate ? 1 : 0;
             ++pairs;
         }
     }

@@ -9,6 +9,24 @@
 #include "BeatRuns.h"
 
 #include <cstddef>
+#include <vector>
+
+// An NN interval, in samples, and whether the interval before it in its
+// run is one too (so that the two follow each other).
+struct NormalInterval {
+    std::size_t samples = 0;
+    bool followsNormal = false;
+};
+
+struct NormalIntervals {
+    std::vector<NormalInterval> intervals;
+    std::size_t leftOut = 0; // intervals that were not NN
+};
+
+// The neighbours of an interval are the five before it and the five after
+// in its run. A run of one interval has no neighbours to judge it by and is
+// left out.
+NormalIntervals NormalIntervalsOf(const BeatRuns& runs);
 
 struct HeartRateVariability {
     double sdnn = 0.0;  // ms: the sample standard deviation of the NN intervals
@@ -22,10 +40,8 @@ struct HeartRateVariability {
 // The Task Force's shortest recording for these figures.
 constexpr double kShortestVariabilitySeconds = 300.0;
 
-// The neighbours of an interval are the five before it and the five after
-// in its run; successive differences are taken only between two NN
-// intervals that follow each other. A run of one interval has no
-// neighbours to judge it by and is left out.
+// Successive differences are taken only between two NN intervals that
+// follow each other.
 HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate);
 
 #endif // ANALYSIS_HEARTRATEVARIABILITY_H

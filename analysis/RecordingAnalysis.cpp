@@ -1,5 +1,7 @@
 #include "RecordingAnalysis.h"
 
+#include "HeartRateVariability.h"
+
 #include "BeatDetector.h"
 #include "BoardLink.h"
 
@@ -246,25 +248,27 @@ std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rat
 HeartRate HeartRateOf(const BeatRuns& runs, double rate)
 {
     HeartRate heart;
-    std::size_t intervals = 0, longest = 0;
-    double samples = 0.0;
-    for (const std::vector<std::size_t>& beats : runs) {
-        if (beats.size() < 2)
-            continue;
-        intervals += beats.size() - 1;
-        samples += static_cast<double>(beats.back() - beats.front());
-        longest = std::max(longest, beats.size());
-    }
-    if (intervals == 0)
+    const std::vector<NormalInterval> normals = NormalIntervalsOf(runs).intervals;
+    if (normals.empty())
         return heart;
-    heart.mean = 60.0 * static_cast<double>(intervals) * rate / samples;
-    // The longest run has span + 1 beats: there is at least one window.
-    const std::size_t span = std::min<std::size_t>(10, longest - 1);
+    double samples = 0.0;
+    // Each interval's place in its chain of NN intervals that follow each
+    // other: 1 for the first.
+    std::vector<std::size_t> chain(normals.size());
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        samples += static_cast<double>(normals[i].samples);
+        chain[i] = normals[i].followsNormal ? chain[i - 1] + 1 : 1;
+    }
+    heart.mean = 60.0 * static_cast<double>(normals.size()) * rate / samples;
+    const std::size_t span = std::min<std::size_t>(10, *std::max_element(chain.begin(), chain.end()));
     heart.minimum = std::numeric_limits<double>::max();
-    for (const std::vector<std::size_t>& beats : runs) {
-        for (std::size_t i = 0; i + span < beats.size(); ++i) {
-            const double bpm = 60.0 * static_cast<double>(span) * rate /
-                               static_cast<double>(beats[i + span] - beats[i]);
+    double last = 0.0; // the chain's last `span` intervals together
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        last = (chain[i] == 1 ? 0.0 : last) + static_cast<double>(normals[i].samples);
+        if (chain[i] > span)
+            last -= static_cast<double>(normals[i - span].samples);
+        if (chain[i] >= span) {
+            const double bpm = 60.0 * static_cast<double>(span) * rate / last;
             heart.minimum = std::min(heart.minimum, bpm);
             heart.maximum = std::max(heart.maximum, bpm);
         }

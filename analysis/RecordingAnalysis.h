@@ -87,9 +87,10 @@ private:
 // period; each beat at the largest band-passed value of its QRS.
 std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate);
 
-// Beats a minute: the mean over the intervals of all runs, and the lowest
-// and highest over windows of 10 beats within a run; zeros without an
-// interval.
+// Beats a minute from the normal-to-normal intervals of all runs (so that a
+// missed beat's double interval or an ectopic beat does not enter): their
+// mean, and the lowest and highest over 10 that follow each other; zeros
+// without one.
 struct HeartRate {
     double mean = 0.0;
     double minimum = 0.0;

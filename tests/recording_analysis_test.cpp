@@ -139,6 +139,42 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
     }
 }
 
+// The rate and its 10-beat extremes are of NN intervals: a missed beat's
+// double interval, or an early beat and its pause, do not enter them.
+TEST(HeartRate, ComesFromNormalToNormalIntervals)
+{
+    struct Case {
+        const char* what;
+        BeatRuns runs;
+        double mean, minimum, maximum; // bpm
+    };
+    std::vector<int> missed = Repeated({800}, 30);
+    missed[15] = 1600;
+    std::vector<int> ectopic = Repeated({800}, 30);
+    ectopic.insert(ectopic.begin() + 15, {400, 1200});
+    // 20 intervals of 600 ms, then 20 of 1000 ms: the two at the step are
+    // 25 % from their neighbours' median and left out, and the extremes are
+    // those of each side.
+    std::vector<int> steps = Repeated({600}, 20);
+    steps.resize(40, 1000);
+    const Case cases[] = {
+        {"steady", {BeatsOfIntervals(Repeated({800}, 30))}, 75, 75, 75},
+        {"a missed beat", {BeatsOfIntervals(missed)}, 75, 75, 75},
+        {"an early beat and its pause", {BeatsOfIntervals(ectopic)}, 75, 75, 75},
+        {"a step in rate", {BeatsOfIntervals(steps)}, 60.0 * 40 / 32, 60, 100},
+        // The extremes are then over the longest run's 6.
+        {"two runs, each under 10 intervals", {BeatsOfIntervals(Repeated({1000}, 4)), BeatsOfIntervals(Repeated({500}, 6))},
+         60.0 * 10 / 7, 120, 120},
+        {"one interval is no run", {{100, 900}}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HeartRate heart = HeartRateOf(c.runs, 1000);
+        EXPECT_NEAR(heart.mean, c.mean, 1e-9) << c.what;
+        EXPECT_NEAR(heart.minimum, c.minimum, 1e-9) << c.what;
+        EXPECT_NEAR(heart.maximum, c.maximum, 1e-9) << c.what;
+    }
+}
+
 // The same figures, worked out here on their own from the database's
 // reference beats, for the beats the detector finds in the ECG.
 TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheReferenceBeatsOwn)
@@ -244,7 +280,7 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
     for (const char* line : {"samples: 432000\n", "duration: 900.000 s\n",
                              "minimum: 434 counts, 1.4000 V\n", "maximum: 643 counts, 2.0742 V\n",
                              "peak-to-peak: 209 counts, 0.6742 V\n", "beats: 1141\n",
-                             "signal quality: good in 90 of 90 windows of 10 s", "heart rate: 76.1 bpm"})
+                             "signal quality: good in 90 of 90 windows of 10 s", "heart rate: 76.0 bpm"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     std::ifstream csv(beats);
     std::string header, first, second;
@@ -595,7 +631,7 @@ TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
         std::string caption;
     };
     const Case cases[] = {
-        {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.1 bpm, signal quality good in 90 of 90 windows"},
+        {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.0 bpm, signal quality good in 90 of 90 windows"},
         {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.6 bpm, signal quality good in 1 of 1 windows"},
         {heart, 65 * 480, 85 * 480, "r.pcm, 65.0 to 85.0 s: heart rate "},
         {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, no QRS found"},
