@@ -15,7 +15,7 @@ std::size_t Samples(double seconds, double rate)
 // than this sees only its last minute (or, at high rates, its last 2^18
 // samples; never less than the learning stretch).
 constexpr double kHistorySeconds = 60.0;
-constexpr std::size_t kHistoryMostSamples = std::size_t(1) << 18;
+constexpr std::size_t kHistoryMostSamples = (std::size_t(1) << 18) - 1; // with the one more, a power of two
 
 } // namespace
 

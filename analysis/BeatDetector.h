@@ -26,6 +26,8 @@ public:
     void Finish(std::vector<std::size_t>* beats);
     // No beat found from now on lies before this sample index.
     std::size_t Settled() const;
+    // How far back, in samples, a beat can lie when it is found.
+    std::size_t History() const { return m_band.Capacity(); }
 
 private:
     void Filter(int sample);

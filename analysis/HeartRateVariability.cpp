@@ -29,20 +29,25 @@ double MedianOfNeighbours(const std::vector<double>& intervals, std::size_t i)
 NormalIntervals NormalIntervalsOf(const BeatRuns& runs)
 {
     NormalIntervals normals;
-    for (const std::vector<std::size_t>& beats : runs) {
+    for (const std::vector<double>& beats : runs) {
         std::vector<double> intervals;
         for (std::size_t i = 1; i < beats.size(); ++i)
-            intervals.push_back(static_cast<double>(beats[i] - beats[i - 1]));
+            intervals.push_back(beats[i] - beats[i - 1]);
         if (intervals.size() < 2) {
             normals.leftOut += intervals.size();
             continue;
         }
-        bool previousNormal = false;
+        std::vector<bool> offMedian(intervals.size());
         for (std::size_t i = 0; i < intervals.size(); ++i) {
             const double median = MedianOfNeighbours(intervals, i);
-            const bool normal = std::fabs(intervals[i] - median) <= kMostOffMedian * median;
+            offMedian[i] = std::fabs(intervals[i] - median) > kMostOffMedian * median;
+        }
+        bool previousNormal = false;
+        for (std::size_t i = 0; i < intervals.size(); ++i) {
+            const bool normal = !offMedian[i] && !(i > 0 && offMedian[i - 1]) &&
+                                !(i + 1 < intervals.size() && offMedian[i + 1]);
             if (normal)
-                normals.intervals.push_back({beats[i + 1] - beats[i], previousNormal});
+                normals.intervals.push_back({intervals[i], previousNormal});
             else
                 ++normals.leftOut;
             previousNormal = normal;
@@ -73,12 +78,10 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
         if (normals[i].followsNormal) {
             const double difference = ms(normals[i]) - ms(normals[i - 1]);
             successive += difference * difference;
-            // In whole samples: at 480 a second, 24 of them are exactly
+            // In samples, not ms: at 480 a second, 24 of them are exactly
             // 50 ms, which is not more than 50 ms.
-            const std::size_t apart = normals[i].samples > normals[i - 1].samples
-                                          ? normals[i].samples - normals[i - 1].samples
-                                          : normals[i - 1].samples - normals[i].samples;
-            above50 += static_cast<double>(apart) * 1000.0 > 50.0 * rate ? 1 : 0;
+            const double apart = std::fabs(normals[i].samples - normals[i - 1].samples);
+            above50 += apart * 1000.0 > 50.0 * rate ? 1 : 0;
             ++pairs;
         }
     }

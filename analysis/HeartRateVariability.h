@@ -2,7 +2,8 @@
 // European Society of Cardiology and the North American Society of Pacing
 // and Electrophysiology (1996) defines it, over normal-to-normal (NN)
 // intervals: the intervals between beats, less each one more than 20 % from
-// the median of its neighbours (an ectopic beat, or one missed or added).
+// the median of its neighbours (an ectopic beat, or one missed or added)
+// and those beside it.
 #ifndef ANALYSIS_HEARTRATEVARIABILITY_H
 #define ANALYSIS_HEARTRATEVARIABILITY_H
 
@@ -14,7 +15,7 @@
 // An NN interval, in samples, and whether the interval before it in its
 // run is one too (so that the two follow each other).
 struct NormalInterval {
-    std::size_t samples = 0;
+    double samples = 0.0;
     bool followsNormal = false;
 };
 
@@ -24,8 +25,10 @@ struct NormalIntervals {
 };
 
 // The neighbours of an interval are the five before it and the five after
-// in its run. A run of one interval has no neighbours to judge it by and is
-// left out.
+// in its run. An interval next to one left out is left out too: a
+// premature beat shortens one interval and lengthens the next, and either
+// may stay within 20 % of the median while its beat is not a normal one.
+// A run of one interval has no neighbours to judge it by and is left out.
 NormalIntervals NormalIntervalsOf(const BeatRuns& runs);
 
 struct HeartRateVariability {

@@ -256,7 +256,7 @@ HeartRate HeartRateOf(const BeatRuns& runs, double rate)
     // other: 1 for the first.
     std::vector<std::size_t> chain(normals.size());
     for (std::size_t i = 0; i < normals.size(); ++i) {
-        samples += static_cast<double>(normals[i].samples);
+        samples += normals[i].samples;
         chain[i] = normals[i].followsNormal ? chain[i - 1] + 1 : 1;
     }
     heart.mean = 60.0 * static_cast<double>(normals.size()) * rate / samples;
@@ -264,9 +264,9 @@ HeartRate HeartRateOf(const BeatRuns& runs, double rate)
     heart.minimum = std::numeric_limits<double>::max();
     double last = 0.0; // the chain's last `span` intervals together
     for (std::size_t i = 0; i < normals.size(); ++i) {
-        last = (chain[i] == 1 ? 0.0 : last) + static_cast<double>(normals[i].samples);
+        last = (chain[i] == 1 ? 0.0 : last) + normals[i].samples;
         if (chain[i] > span)
-            last -= static_cast<double>(normals[i - span].samples);
+            last -= normals[i - span].samples;
         if (chain[i] >= span) {
             const double bpm = 60.0 * static_cast<double>(span) * rate / last;
             heart.minimum = std::min(heart.minimum, bpm);

@@ -101,10 +101,10 @@ std::string CaptionOf(const PictureSettings& settings, const SignalQuality& qual
     if (windows == 0)
         return caption;
     BeatRuns runs;
-    for (const std::vector<std::size_t>& run : quality.GoodRuns()) {
+    for (const std::vector<double>& run : quality.GoodRuns()) {
         runs.emplace_back();
-        for (std::size_t beat : run)
-            if (beat >= settings.from && beat < settings.to)
+        for (double beat : run)
+            if (beat >= static_cast<double>(settings.from) && beat < static_cast<double>(settings.to))
                 runs.back().push_back(beat);
     }
     const double bpm = HeartRateOf(runs, settings.rate).mean;

@@ -6,15 +6,27 @@
 #include <cstddef>
 #include <vector>
 
+// It keeps at least the samples asked for, as many as the next power of
+// two: the detectors read it several times a sample, and a mask is cheaper
+// than a division.
 class SignalHistory {
 public:
-    explicit SignalHistory(std::size_t capacity) : m_values(capacity, 0.0) {}
-    double& operator[](std::size_t i) { return m_values[i % m_values.size()]; }
-    double operator[](std::size_t i) const { return m_values[i % m_values.size()]; }
+    explicit SignalHistory(std::size_t capacity) : m_values(RoundedUp(capacity), 0.0), m_mask(m_values.size() - 1) {}
+    double& operator[](std::size_t i) { return m_values[i & m_mask]; }
+    double operator[](std::size_t i) const { return m_values[i & m_mask]; }
     std::size_t Capacity() const { return m_values.size(); }
 
 private:
+    static std::size_t RoundedUp(std::size_t capacity)
+    {
+        std::size_t size = 1;
+        while (size < capacity)
+            size *= 2;
+        return size;
+    }
+
     std::vector<double> m_values;
+    std::size_t m_mask;
 };
 
 #endif // ANALYSIS_SIGNALHISTORY_H

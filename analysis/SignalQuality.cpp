@@ -35,7 +35,7 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_origin(origin), m_detector(rate),
-      m_second(rate), m_kurtosis(rate)
+      m_second(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History())
 {
 }
 
@@ -52,10 +52,21 @@ Verdict QualityWindow::Judged() const
     return agreement >= kGoodAgreement ? Verdict::Good : Verdict::Disagree;
 }
 
+// In blocks that leave the refiner's samples of the beats the detector
+// finds late (a search-back) still there.
 void SignalQuality::Add(const int* samples, std::size_t count)
 {
+    const std::size_t most = std::max<std::size_t>(1, m_detector.History() / 4);
+    for (std::size_t i = 0; i < count; i += most)
+        AddBlock(samples + i, std::min(most, count - i));
+}
+
+void SignalQuality::AddBlock(const int* samples, std::size_t count)
+{
+    m_refiner.Add(samples, count);
     m_detector.Add(samples, count, &m_found);
     TakeFound(m_found, &m_beats);
+    TakeRefined();
     m_second.Add(samples, count, &m_found);
     TakeFound(m_found, &m_secondBeats);
     CountClipped(samples, count);
@@ -76,6 +87,7 @@ void SignalQuality::Finish()
 {
     m_detector.Finish(&m_found);
     TakeFound(m_found, &m_beats);
+    TakeRefined();
     m_second.Finish(&m_found);
     TakeFound(m_found, &m_secondBeats);
     while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_origin + m_count) {
@@ -89,6 +101,12 @@ void SignalQuality::TakeFound(std::vector<std::size_t>& found, std::vector<std::
     for (std::size_t beat : found)
         beats->push_back(m_origin + beat);
     found.clear();
+}
+
+void SignalQuality::TakeRefined()
+{
+    for (std::size_t k = m_times.size(); k < m_beats.size(); ++k)
+        m_times.push_back(static_cast<double>(m_origin) + m_refiner.Refine(m_beats[k] - m_origin));
 }
 
 // A 10 s stretch at a time: one division a stretch, not a sample.
@@ -159,6 +177,11 @@ std::size_t SignalQuality::GoodWindows() const
 
 BeatRuns SignalQuality::GoodRuns(const std::vector<std::size_t>& beats) const
 {
+    return GoodRuns(std::vector<double>(beats.begin(), beats.end()));
+}
+
+BeatRuns SignalQuality::GoodRuns(const std::vector<double>& times) const
+{
     BeatRuns runs;
     bool inRun = false;
     std::size_t beat = 0;
@@ -170,9 +193,9 @@ BeatRuns SignalQuality::GoodRuns(const std::vector<std::size_t>& beats) const
         if (!inRun)
             runs.emplace_back();
         inRun = true;
-        for (; beat < beats.size() && beats[beat] < window.to; ++beat)
-            if (beats[beat] >= window.from)
-                runs.back().push_back(beats[beat]);
+        for (; beat < times.size() && times[beat] < static_cast<double>(window.to); ++beat)
+            if (times[beat] >= static_cast<double>(window.from))
+                runs.back().push_back(times[beat]);
     }
     return runs;
 }

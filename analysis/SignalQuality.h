@@ -16,6 +16,7 @@
 #include "BeatRuns.h"
 #include "KurtosisIndex.h"
 #include "LengthTransformDetector.h"
+#include "PeakRefiner.h"
 
 #include <cstddef>
 #include <vector>
@@ -70,23 +71,29 @@ public:
     const QualityWindow* WindowOf(std::size_t sample) const;
     std::size_t GoodWindows() const;
     // The beats in good windows, in runs that a poor window breaks: the
-    // detected ones, or any others (a reference's) in the same windows.
-    BeatRuns GoodRuns() const { return GoodRuns(m_beats); }
+    // detected ones at their refined times, or any others (a reference's)
+    // in the same windows.
+    BeatRuns GoodRuns() const { return GoodRuns(m_times); }
     BeatRuns GoodRuns(const std::vector<std::size_t>& beats) const;
+    BeatRuns GoodRuns(const std::vector<double>& times) const;
 
 private:
+    void AddBlock(const int* samples, std::size_t count);
     void Judge(std::size_t to);
     void CountClipped(const int* samples, std::size_t count);
     // The detectors' beats since the last call, by their index in the
     // recording.
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
+    void TakeRefined();
 
     double m_rate;
     std::size_t m_window, m_tolerance, m_origin;
     BeatDetector m_detector;
     LengthTransformDetector m_second;
     KurtosisIndex m_kurtosis;
+    PeakRefiner m_refiner;
     std::vector<std::size_t> m_beats, m_secondBeats, m_found;
+    std::vector<double> m_times; // the beats' refined times
     std::vector<QualityWindow> m_windows;
     std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin
     std::size_t m_count = 0;

@@ -35,11 +35,12 @@ wait "$follower" || { cat "$work/follow.out"; echo "--follow did not end cleanly
 cat "$work/follow.out"
 
 # The live heart rate is the ECG's, 60 to 90 beats a minute, in each line
-# once 10 beats are in.
+# once the first window is judged good (of its normal-to-normal intervals,
+# up to the last 10).
 python3 - "$work/follow.out" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()
-rates = [float(r) for r in re.findall(r"heart rate ([0-9.]+) bpm over the last 10 beats", text)]
+rates = [float(r) for r in re.findall(r"heart rate ([0-9.]+) bpm over the last (?:[1-9]|10) beats", text)]
 assert rates, "no live heart rate"
 assert all(60 <= r <= 90 for r in rates), rates
 summary = re.search(r"^beats: (\d+)$", text, re.M)

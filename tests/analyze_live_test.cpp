@@ -178,9 +178,10 @@ TEST_F(AnalyzeLive, APictureThatCannotBeReplacedIsToldOnceAndTriedAgain)
     EXPECT_EQ(tool.Err(), "pennant-analyze: cannot write " + picture +
                               ": No such file or directory (tried again with each live line)\n");
     ASSERT_EQ(mkdir((folder + "/later").c_str(), 0700), 0);
-    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 3)) << tool.Out();
+    // Drawn after the next line is printed, before the one after it.
+    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 4)) << tool.Out();
     struct stat drawn;
-    EXPECT_EQ(stat(picture.c_str(), &drawn), 0) << "drawn on the next line";
+    EXPECT_EQ(stat(picture.c_str(), &drawn), 0) << "drawn with the next line";
     const ToolResult run = tool.Stop();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("samples: 3840\n"), std::string::npos) << run.out;

@@ -6,6 +6,7 @@
 #include "HeartRateVariability.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
+#include "PeakRefiner.h"
 #include "PtyPair.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
@@ -53,8 +54,8 @@ TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
     const std::size_t matched = Matched(detected, reference, kTolerance);
     const double sensitivity = 100.0 * matched / reference.size();
     const double predictivity = 100.0 * matched / detected.size();
-    const double rate = HeartRateOf({detected}, kRate).mean;
-    const double referenceRate = HeartRateOf({reference}, kRate).mean;
+    const double rate = HeartRateOf(OneRun(detected), kRate).mean;
+    const double referenceRate = HeartRateOf(OneRun(reference), kRate).mean;
     std::printf("MIT-BIH 100, 15 min: %zu beats detected, %zu in the reference, %zu matched; "
                 "sensitivity %.2f %%, positive predictivity %.2f %%; %.2f beats a minute "
                 "(reference %.2f)\n",
@@ -89,11 +90,11 @@ TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
 }
 
 // Beats 1 ms apart a sample, from their intervals in ms.
-std::vector<std::size_t> BeatsOfIntervals(const std::vector<int>& intervals)
+std::vector<double> BeatsOfIntervals(const std::vector<int>& intervals)
 {
-    std::vector<std::size_t> beats = {1000};
+    std::vector<double> beats = {1000};
     for (int interval : intervals)
-        beats.push_back(beats.back() + static_cast<std::size_t>(interval));
+        beats.push_back(beats.back() + interval);
     return beats;
 }
 
@@ -121,7 +122,7 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         {"steady", Repeated({800}, 30), 0, 0, 0, 30, 0},
         {"alternating", Repeated({800, 900}, 20), 50 * std::sqrt(40.0 / 39.0), 100, 100, 40, 0},
         {"below 50 ms apart", Repeated({800, 840}, 20), 20 * std::sqrt(40.0 / 39.0), 40, 0, 40, 0},
-        {"an ectopic beat and its pause", ectopic, 0, 0, 0, 20, 2},
+        {"an ectopic beat, its pause and the intervals beside them", ectopic, 0, 0, 0, 18, 4},
     };
     for (const Case& c : cases) {
         const HeartRateVariability hrv = HeartRateVariabilityOf({BeatsOfIntervals(c.intervals)}, 1000);
@@ -137,6 +138,38 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         const BeatRuns runs = {BeatsOfIntervals(Repeated({384, 384 + apart}, 20))};
         EXPECT_EQ(HeartRateVariabilityOf(runs, 480).pnn50, pnn50) << apart << " samples apart";
     }
+}
+
+// A QRS's time is its extreme on the lightly filtered ECG, up or down as
+// its largest deflection goes, between samples; not the detector's guess.
+TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
+{
+    struct Case {
+        const char* what;
+        double centre, height; // of a Gaussian QRS 12 ms wide, in samples and counts
+        std::size_t detected;
+    };
+    const Case cases[] = {
+        {"an upright QRS, found late", 240.3, 300, 248},
+        {"an upright QRS, found early", 240.7, 300, 231},
+        {"an inverted QRS", 240.5, -300, 236},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> samples(480);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double d = (static_cast<double>(i) - c.centre) / (0.012 * kRate);
+            samples[i] = static_cast<int>(std::lround(512 + c.height * std::exp(-0.5 * d * d)));
+        }
+        PeakRefiner refiner(kRate, 480);
+        refiner.Add(samples.data(), samples.size());
+        EXPECT_NEAR(refiner.Refine(c.detected), c.centre, 0.1) << c.what;
+        EXPECT_NE(refiner.Refine(c.detected), std::round(refiner.Refine(c.detected))) << c.what << ": between samples";
+    }
+    PeakRefiner refiner(kRate, 100);
+    const std::vector<int> flat(480, 512);
+    refiner.Add(flat.data(), flat.size());
+    EXPECT_EQ(refiner.Refine(10), 10.0) << "a beat whose samples are gone stays where it was found";
+    EXPECT_EQ(refiner.Refine(479), 479.0) << "so does one at the last sample";
 }
 
 // The rate and its 10-beat extremes are of NN intervals: a missed beat's
@@ -175,58 +208,67 @@ TEST(HeartRate, ComesFromNormalToNormalIntervals)
     }
 }
 
-// The same figures, worked out here on their own from the database's
-// reference beats, for the beats the detector finds in the ECG.
-TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheReferenceBeatsOwn)
+// The figures of the strict normal-to-normal intervals, worked out here on
+// their own from the database's labels: the intervals between two beats
+// both labelled N; successive differences between two such intervals that
+// follow each other, pNN50's in whole samples.
+HeartRateVariability StrictNormalFigures(const std::string& csv, double rate)
 {
-    const std::vector<std::size_t> reference = ReferenceBeats(kEcgBeats);
-    std::vector<double> rr;
-    for (std::size_t i = 1; i < reference.size(); ++i)
-        rr.push_back(1000.0 * static_cast<double>(reference[i] - reference[i - 1]) / kRate);
-    std::vector<bool> nn(rr.size());
-    for (std::size_t i = 0; i < rr.size(); ++i) {
-        std::vector<double> around;
-        for (std::size_t j = i >= 5 ? i - 5 : 0; j <= i + 5 && j < rr.size(); ++j)
-            if (j != i)
-                around.push_back(rr[j]);
-        std::sort(around.begin(), around.end());
-        const std::size_t m = around.size();
-        const double median = m % 2 ? around[m / 2] : (around[m / 2 - 1] + around[m / 2]) / 2;
-        nn[i] = std::fabs(rr[i] - median) <= 0.2 * median;
-    }
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::pair<long long, bool>> beats; // index, labelled N
+    while (std::getline(in, line))
+        beats.emplace_back(std::stoll(line), line.substr(line.rfind(',') + 1) == "N");
     std::vector<double> kept, differences;
-    for (std::size_t i = 0; i < rr.size(); ++i) {
-        if (nn[i])
-            kept.push_back(rr[i]);
-        if (i > 0 && nn[i] && nn[i - 1])
-            differences.push_back(rr[i] - rr[i - 1]);
+    std::size_t above = 0;
+    for (std::size_t i = 1; i < beats.size(); ++i) {
+        if (!beats[i].second || !beats[i - 1].second)
+            continue;
+        const long long interval = beats[i].first - beats[i - 1].first;
+        kept.push_back(1000.0 * static_cast<double>(interval) / rate);
+        if (i >= 2 && beats[i - 2].second) {
+            const long long before = beats[i - 1].first - beats[i - 2].first;
+            differences.push_back(1000.0 * static_cast<double>(interval - before) / rate);
+            above += static_cast<double>(std::llabs(interval - before)) * 1000.0 > 50.0 * rate ? 1 : 0;
+        }
     }
-    double mean = 0, squares = 0, successive = 0, above = 0;
+    double mean = 0, squares = 0, successive = 0;
     for (double v : kept)
-        mean += v / kept.size();
+        mean += v / static_cast<double>(kept.size());
     for (double v : kept)
         squares += (v - mean) * (v - mean);
-    for (double d : differences) {
+    for (double d : differences)
         successive += d * d;
-        above += std::fabs(d) > 50 ? 1 : 0;
-    }
-    const double sdnn = std::sqrt(squares / (kept.size() - 1));
-    const double rmssd = std::sqrt(successive / differences.size());
-    const double pnn50 = 100 * above / differences.size();
+    HeartRateVariability hrv;
+    hrv.sdnn = std::sqrt(squares / static_cast<double>(kept.size() - 1));
+    hrv.rmssd = std::sqrt(successive / static_cast<double>(differences.size()));
+    hrv.pnn50 = 100.0 * static_cast<double>(above) / static_cast<double>(differences.size());
+    hrv.intervals = kept.size();
+    return hrv;
+}
 
+// The tool's figures, from the beats it finds and times, against those of
+// the labels' strict normal-to-normal intervals (record 100's twelve atrial
+// premature beats left out with the intervals around them).
+TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheStrictNormalIntervalsOwn)
+{
+    const HeartRateVariability strict = StrictNormalFigures(kEcgBeats, kRate);
     std::vector<int> samples;
     std::string why;
     ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    const HeartRateVariability found = HeartRateVariabilityOf({DetectBeats(samples, kRate)}, kRate);
-    std::printf("MIT-BIH 100, 15 min: SDNN %.1f ms (reference %.1f), RMSSD %.1f ms (%.1f), pNN50 "
-                "%.1f %% (%.1f); %zu NN intervals (%zu), %zu left out (%zu)\n",
-                found.sdnn, sdnn, found.rmssd, rmssd, found.pnn50, pnn50, found.intervals,
-                kept.size(), found.leftOut, rr.size() - kept.size());
-    // The detector places each beat within a few samples of the reference's.
-    EXPECT_NEAR(found.sdnn, sdnn, 1.0);
-    EXPECT_NEAR(found.rmssd, rmssd, 2.0);
-    EXPECT_NEAR(found.pnn50, pnn50, 2.0);
-    EXPECT_NEAR(static_cast<double>(found.intervals), static_cast<double>(kept.size()), 3.0);
+    SignalQuality quality(kRate);
+    quality.Add(samples.data(), samples.size());
+    quality.Finish();
+    const HeartRateVariability found = HeartRateVariabilityOf(quality.GoodRuns(), kRate);
+    std::printf("MIT-BIH 100, 15 min: SDNN %.2f ms (strict NN %.2f), RMSSD %.2f ms (%.2f), pNN50 "
+                "%.2f %% (%.2f); %zu NN intervals (%zu), %zu left out\n",
+                found.sdnn, strict.sdnn, found.rmssd, strict.rmssd, found.pnn50, strict.pnn50, found.intervals,
+                strict.intervals, found.leftOut);
+    EXPECT_NEAR(found.sdnn, strict.sdnn, 0.005 * strict.sdnn);
+    EXPECT_NEAR(found.rmssd, strict.rmssd, 0.005 * strict.rmssd);
+    EXPECT_NEAR(found.pnn50, strict.pnn50, 0.3);
+    EXPECT_NEAR(static_cast<double>(found.intervals), static_cast<double>(strict.intervals), 0.03 * strict.intervals);
 }
 
 std::vector<int> Wave(WaveShape shape, double frequency, double amplitude, double seconds)
@@ -266,7 +308,7 @@ TEST(Analysis, TheBoardsWavesGiveTheirKnownFigures)
         if (c.bpm == 0) {
             EXPECT_TRUE(beats.empty()) << c.what << ": no heartbeats";
         } else if (c.bpm > 0) {
-            EXPECT_NEAR(HeartRateOf({beats}, kRate).mean, c.bpm, 1.0) << c.what;
+            EXPECT_NEAR(HeartRateOf(OneRun(beats), kRate).mean, c.bpm, 1.0) << c.what;
         }
     }
 }
@@ -280,7 +322,7 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
     for (const char* line : {"samples: 432000\n", "duration: 900.000 s\n",
                              "minimum: 434 counts, 1.4000 V\n", "maximum: 643 counts, 2.0742 V\n",
                              "peak-to-peak: 209 counts, 0.6742 V\n", "beats: 1141\n",
-                             "signal quality: good in 90 of 90 windows of 10 s", "heart rate: 76.0 bpm"})
+                             "signal quality: good in 90 of 90 windows of 10 s", "heart rate: 76.1 bpm"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
     std::ifstream csv(beats);
     std::string header, first, second;
@@ -631,8 +673,8 @@ TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
         std::string caption;
     };
     const Case cases[] = {
-        {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.0 bpm, signal quality good in 90 of 90 windows"},
-        {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.6 bpm, signal quality good in 1 of 1 windows"},
+        {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.1 bpm, signal quality good in 90 of 90 windows"},
+        {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.7 bpm, signal quality good in 1 of 1 windows"},
         {heart, 65 * 480, 85 * 480, "r.pcm, 65.0 to 85.0 s: heart rate "},
         {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, no QRS found"},
         {nothing, 0, 480, "r.pcm, 0.0 to 1.0 s"},

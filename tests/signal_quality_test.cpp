@@ -192,7 +192,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
             EXPECT_NEAR(bpm, truth, 1.0) << stress.name;
         } else if (quality.GoodWindows() > 0) {
             EXPECT_NEAR(bpm, truth, 2.0) << stress.name;
-            EXPECT_NEAR(bpm, HeartRateOf({reference}, kRate).mean, 5.0) << stress.name;
+            EXPECT_NEAR(bpm, HeartRateOf(OneRun(reference), kRate).mean, 5.0) << stress.name;
         }
     }
 }
@@ -308,7 +308,7 @@ TEST(AnalyzeCommand, TellsTheQualityAndGivesNoRateFromPoorWindows)
     const ToolResult part = RunTool(PENNANT_ANALYZE_PATH, {"--beats", csv, "--png", png, mixedFile});
     EXPECT_EQ(part.status, 0) << part.err;
     EXPECT_NE(part.out.find("signal quality: good in 60 of 90 windows of 10 s"), std::string::npos) << part.out;
-    const double truth = HeartRateOf({BundledEcg().reference}, kRate).mean;
+    const double truth = HeartRateOf(OneRun(BundledEcg().reference), kRate).mean;
     const std::size_t at = part.out.find("heart rate: ");
     ASSERT_NE(at, std::string::npos) << part.out;
     EXPECT_NEAR(std::stod(part.out.substr(at + 12)), truth, 2.0) << part.out;
@@ -367,7 +367,7 @@ TEST(AnalyzeCommand, TheRateNeedsEnoughGoodSignalAndTheVariabilityFiveMinutes)
          "not given: 3 min 5"},
         {"6 of 15 min clean", 360, 900, " from 6 min of good signal of 15 min\n", "SDNN "},
         {"1 min, all clean", 60, 60, " from 1 min of good signal of 1 min\n",
-         "not given: 58 s of normal-to-normal intervals, 5 min needed\n"},
+         "not given: 57 s of normal-to-normal intervals, 5 min needed\n"},
     };
     for (const Case& c : cases) {
         std::vector<int> mixed(drowned.begin(), drowned.begin() + static_cast<std::ptrdiff_t>(c.seconds * 480));

@@ -754,17 +754,18 @@ void PrintLiveRate(const SignalQuality& quality, double rate)
         return;
     }
     const BeatRuns runs = quality.GoodRuns();
-    const std::vector<std::size_t> none;
-    const std::vector<std::size_t>& beats = runs.empty() ? none : runs.back();
-    if (beats.size() < 2) {
-        std::printf("heart rate not yet known (%zu beats)", beats.size());
+    const BeatRuns last = runs.empty() ? BeatRuns{} : BeatRuns{runs.back()};
+    const std::vector<NormalInterval> normals = NormalIntervalsOf(last).intervals;
+    if (normals.empty()) {
+        std::printf("heart rate not yet known (%zu beats)", last.empty() ? 0 : last.back().size());
         return;
     }
-    const std::size_t first = beats.size() > 10 ? beats.size() - 11 : 0;
-    const std::size_t intervals = beats.size() - 1 - first;
-    // As the summary's 10-beat windows: the last 10 intervals.
-    std::printf("heart rate %.1f bpm over the last %zu beats",
-                60.0 * static_cast<double>(intervals) * rate / static_cast<double>(beats.back() - beats[first]),
+    // As the summary's 10-beat windows: the last 10 NN intervals.
+    const std::size_t intervals = std::min<std::size_t>(10, normals.size());
+    double samples = 0.0;
+    for (std::size_t i = normals.size() - intervals; i < normals.size(); ++i)
+        samples += normals[i].samples;
+    std::printf("heart rate %.1f bpm over the last %zu beats", 60.0 * static_cast<double>(intervals) * rate / samples,
                 intervals);
 }
 

@@ -27,3 +27,8 @@ std::size_t Matched(const std::vector<std::size_t>& detected, const std::vector<
     }
     return matched;
 }
+
+BeatRuns OneRun(const std::vector<std::size_t>& beats)
+{
+    return {std::vector<double>(beats.begin(), beats.end())};
+}

@@ -4,6 +4,8 @@
 #ifndef TESTS_SUPPORT_ECGREFERENCE_H
 #define TESTS_SUPPORT_ECGREFERENCE_H
 
+#include "BeatRuns.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -15,5 +17,8 @@ std::vector<std::size_t> ReferenceBeats(const std::string& csv);
 // `tolerance` samples.
 std::size_t Matched(const std::vector<std::size_t>& detected, const std::vector<std::size_t>& reference,
                     std::size_t tolerance);
+
+// Beats at sample indices as one run, their times whole samples.
+BeatRuns OneRun(const std::vector<std::size_t>& beats);
 
 #endif // TESTS_SUPPORT_ECGREFERENCE_H
