@@ -22,7 +22,7 @@ constexpr std::size_t kHistoryMostSamples = (std::size_t(1) << 18) - 1; // with 
 BeatDetector::BeatDetector(double rate)
     : m_learn(Samples(2.0, rate)), m_window(Samples(0.150, rate)),
       m_tap(Samples(1.0 / 200.0, rate)), m_refractory(Samples(0.200, rate)),
-      m_twave(Samples(0.360, rate)), m_qrs(m_window + Samples(0.050, rate)),
+      m_twave(Samples(0.360, rate)), m_qrs(m_window + Samples(0.050, rate)), m_quiet(Samples(2.0, rate)),
       m_high(Biquad::Pass::High, 5.0, rate), m_low(Biquad::Pass::Low, 15.0, rate),
       m_band(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn) + 1),
       m_squared(m_band.Capacity()), m_integrated(m_band.Capacity())
@@ -120,6 +120,7 @@ void BeatDetector::Consider(std::size_t i)
         return;
     if (havePeak && MeanInterval() > 0 && i - m_peaks.back() > 1.66 * MeanInterval())
         SearchBack(i, threshold);
+    LowerWhenQuiet(i);
     const bool tooSoon = !m_peaks.empty() && i - m_peaks.back() < m_refractory;
     const bool tWave = !m_peaks.empty() && i - m_peaks.back() < m_twave &&
                        SteepestSlope(i) < 0.5 * m_lastSlope;
@@ -128,6 +129,23 @@ void BeatDetector::Consider(std::size_t i)
         return;
     }
     Accept(i, height, false);
+}
+
+// A QRS that shrinks (the front end's gain falls, an electrode loosens)
+// stays under a threshold learnt from taller ones, even at search-back's
+// half of it, and is taken as noise from then on. So the signal peak halves
+// when no QRS has come for 2 s or two mean intervals, whichever is longer,
+// and again after each such stretch more, until the QRS is found again.
+void BeatDetector::LowerWhenQuiet(std::size_t i)
+{
+    if (m_peaks.empty())
+        return;
+    const auto quiet = static_cast<std::size_t>(std::max(static_cast<double>(m_quiet), 2.0 * MeanInterval()));
+    const std::size_t since = std::max(m_peaks.back(), m_quietSince);
+    if (i < since + quiet)
+        return;
+    m_signalPeak *= 0.5;
+    m_quietSince = i;
 }
 
 // The highest peak above half the threshold since the last beat.

@@ -2,7 +2,9 @@
 // time: band-pass 5-15 Hz, the five-point derivative, squaring, a 150 ms
 // moving-window integration, thresholds learnt over the first 2 s and then
 // adapted, search-back at 1.66 mean intervals with half the threshold, a
-// 200 ms refractory period and the 360 ms T-wave test; each beat at the
+// 200 ms refractory period and the 360 ms T-wave test, and the signal peak
+// lowered after a quiet stretch so that a QRS that shrinks is found again;
+// each beat at the
 // largest band-passed value of its QRS. Its filters and thresholds carry
 // over from block to block, and it keeps a minute of its signals, so the
 // beats do not depend on how the recording is cut into blocks.
@@ -34,6 +36,7 @@ private:
     void LearnThresholds();
     void Consider(std::size_t i);
     void SearchBack(std::size_t until, double threshold);
+    void LowerWhenQuiet(std::size_t i);
     void Accept(std::size_t p, double height, bool searchedBack);
     double MeanInterval() const;
     double SteepestSlope(std::size_t p) const;
@@ -42,7 +45,7 @@ private:
     void Release(std::size_t before, std::vector<std::size_t>* beats);
 
     // Time constants in samples.
-    std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs;
+    std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs, m_quiet;
     Biquad m_high, m_low;
     // The detector's signals for the last minute.
     SignalHistory m_band, m_squared, m_integrated;
@@ -55,6 +58,7 @@ private:
     double m_lastSlope = 0.0;         // the steepest slope that fed it
     std::vector<double> m_intervals;  // the last 8, in samples
     std::size_t m_lastSearched = 0;
+    std::size_t m_quietSince = 0; // the signal peak last lowered
     std::vector<std::size_t> m_pending; // R peaks not yet certain of their order
 };
 

@@ -10,25 +10,32 @@ std::size_t Samples(double seconds, double rate)
     return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
 }
 
-// The length of one sample's step of a flat line, in the units of dy
-// (ADC counts): below it a step counts with its square, above it almost
-// linearly, so that small noise adds little and a QRS's slopes much.
-constexpr double kFlatStep = 1.0;
+// The length of one sample's step of a flat line: below it a step counts
+// with its square, above it almost linearly, so that small noise adds
+// little and a QRS's slopes much. It is the step of a slope that would
+// cross the ECG's usual range (the median of each second's, while the
+// thresholds are learnt) in 150 ms, so that the bend lies at the same
+// place in the QRS whatever the front end's gain and the rate; a flat line
+// still has a step of a twentieth of a count.
+constexpr double kFlatStepSeconds = 0.150;
+constexpr double kLeastFlatStep = 0.05;
 // The threshold's start: the recent QRS length taken as the median of the
 // largest length in each second of the first 10 s (or of all there is),
 // which a single artefact cannot move.
 constexpr double kLearnSeconds = 10.0;
-// Without a QRS for 2 s the level halves, and again after each 2 s more,
-// so that a signal that fell in amplitude is found again; it stays at least
-// the highest length of those 2 s, or after a stretch of loud noise it
-// would sink under the length of any signal, which would then never rise
-// through it.
+// Without a QRS for 2 s after the last one's own length the level halves,
+// and again after each 2 s more, so that a signal that fell in amplitude
+// is found again; it halves only as far as the highest length of those
+// 2 s, or after a stretch of loud noise it would sink under the length of
+// any signal, which would then never rise through it. That floor never
+// raises the level: an artefact taller than the QRSs would leave the
+// detector deaf to them for as long as it takes to halve back.
 constexpr double kQuietSeconds = 2.0;
 
 } // namespace
 
 LengthTransformDetector::LengthTransformDetector(double rate)
-    : m_window(Samples(0.130, rate)), m_eyeClosing(Samples(0.250, rate)),
+    : m_rate(rate), m_window(Samples(0.130, rate)), m_eyeClosing(Samples(0.250, rate)),
       m_learn(Samples(kLearnSeconds, rate)), m_second(Samples(1.0, rate)),
       m_quiet(Samples(kQuietSeconds, rate)),
       m_low(Biquad::Pass::Low, 16.0, rate), m_low2(Biquad::Pass::Low, 16.0, rate), m_filtered(m_learn + 2 * m_window + 2),
@@ -69,16 +76,40 @@ void LengthTransformDetector::Filter(int sample)
     if (i == 0)
         m_first = sample;
     m_filtered[i] = m_low2(m_low(sample - m_first));
+    if (m_learnt)
+        Lengthen(i);
+}
+
+void LengthTransformDetector::Lengthen(std::size_t i)
+{
     const double dy = i == 0 ? 0.0 : m_filtered[i] - m_filtered[i - 1];
-    m_step[i] = std::sqrt(kFlatStep * kFlatStep + dy * dy) - kFlatStep;
+    m_step[i] = std::sqrt(m_flatStep * m_flatStep + dy * dy) - m_flatStep;
     m_sum += m_step[i];
     if (i >= m_window)
         m_sum -= m_step[i - m_window];
     m_length[i] = std::max(0.0, m_sum);
 }
 
+// The flat step from the ECG's range, then the lengths of what came so far
+// and the threshold's start from them.
 void LengthTransformDetector::Learn(std::size_t samples)
 {
+    std::vector<double> ranges;
+    for (std::size_t from = 0; from < samples; from += m_second) {
+        const std::size_t to = std::min(samples, from + m_second);
+        double low = m_filtered[from], high = m_filtered[from];
+        for (std::size_t i = from; i < to; ++i) {
+            low = std::min(low, m_filtered[i]);
+            high = std::max(high, m_filtered[i]);
+        }
+        ranges.push_back(high - low);
+    }
+    const auto range = ranges.begin() + static_cast<std::ptrdiff_t>(ranges.size() / 2);
+    std::nth_element(ranges.begin(), range, ranges.end());
+    m_flatStep = std::max(kLeastFlatStep, *range / (kFlatStepSeconds * m_rate));
+    for (std::size_t i = 0; i < samples; ++i)
+        Lengthen(i);
+
     std::vector<double> highest;
     for (std::size_t from = 0; from < samples; from += m_second) {
         const std::size_t to = std::min(samples, from + m_second);
@@ -100,7 +131,7 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
         double highest = 0.0;
         for (std::size_t j = m_quietSince; j <= i; ++j)
             highest = std::max(highest, m_length[j]);
-        m_qrsLength = std::max(0.5 * m_qrsLength, highest);
+        m_qrsLength = std::max(0.5 * m_qrsLength, std::min(m_qrsLength, highest));
         m_threshold = m_qrsLength / 3.0;
         m_quietSince = i;
     }
@@ -112,7 +143,8 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
         peak = std::max(peak, m_length[j]);
     m_qrsLength += (peak - m_qrsLength) / 8.0;
     m_threshold = m_qrsLength / 3.0;
-    m_quietSince = i;
+    // The quiet stretch starts after this QRS's own length.
+    m_quietSince = i + m_eyeClosing;
     m_last = Deflection(Onset(i));
     m_haveLast = true;
     beats->push_back(m_last);

@@ -1,7 +1,8 @@
 // A second QRS detector, of another principle than Pan and Tompkins': the
 // curve-length transform of Zong, Moody and Jiang (2003). The ECG is
 // low-passed at 16 Hz, and the length of its curve over the last 130 ms
-// (each step sqrt(C + dy^2), less the flat line's own length) stands out
+// (each step sqrt(C^2 + dy^2), less the flat line's own length C, with C
+// from the ECG's own range and the rate) stands out
 // where the QRS is steep and long, while low noise counts only with its
 // square and slow wander hardly at all. A QRS is where that length rises
 // through a threshold, a third of the recent QRS lengths; none is taken in
@@ -29,12 +30,15 @@ public:
 
 private:
     void Filter(int sample);
+    void Lengthen(std::size_t i);
     void Learn(std::size_t samples);
     void Consider(std::size_t i, std::vector<std::size_t>* beats);
     std::size_t Onset(std::size_t crossing) const;
     std::size_t Deflection(std::size_t onset) const;
 
+    double m_rate;
     std::size_t m_window, m_eyeClosing, m_learn, m_second, m_quiet;
+    double m_flatStep = 0.0; // in ADC counts, once learnt
     Biquad m_low, m_low2;
     SignalHistory m_filtered, m_step, m_length;
     std::size_t m_count = 0;

@@ -137,11 +137,12 @@ std::vector<int> MotionBursts(double snr)
     });
 }
 
-std::vector<int> QuarterGain()
+// A quarter of the gain from sample `from` on.
+std::vector<int> QuarterGain(std::size_t from = 0)
 {
     const std::vector<int>& ecg = BundledEcg().samples;
     const double mean = LevelsOf(ecg).mean;
-    return WithNoise([&](std::size_t i) { return (ecg[i] - mean) / 4.0 - (ecg[i] - mean); });
+    return WithNoise([&](std::size_t i) { return i < from ? 0.0 : (ecg[i] - mean) / 4.0 - (ecg[i] - mean); });
 }
 
 SignalQuality Judged(const std::vector<int>& samples)
@@ -166,7 +167,8 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
         {"60 Hz hum", [] { return Hum(60); }, true},
         {"baseline wander", BaselineWander, true},
         {"electrode motion at 12 dB", [] { return MotionBursts(12); }, true},
-        {"a quarter of the gain", QuarterGain, true},
+        {"a quarter of the gain", [] { return QuarterGain(); }, true},
+        {"the gain falling to a quarter halfway", [] { return QuarterGain(BundledEcg().samples.size() / 2); }, true},
         {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false},
         {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false},
         {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false},
@@ -181,10 +183,15 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
         const BeatRuns runs = quality.GoodRuns();
         const double bpm = HeartRateOf(runs, kRate).mean;
         const double truth = HeartRateOf(quality.GoodRuns(reference), kRate).mean;
-        std::printf("%-26s Se %6.2f %%, +P %6.2f %%, good windows %3zu of %zu, heart rate %5.1f bpm "
-                    "(reference %5.1f)\n",
-                    stress.name, sensitivity, predictivity, quality.GoodWindows(), quality.Windows().size(),
-                    bpm, truth);
+        // Beat errors: missed and false, of each detector.
+        const std::size_t errors = (reference.size() - matched) + (beats.size() - matched);
+        const std::vector<std::size_t>& second = quality.LengthTransformBeats();
+        const std::size_t secondMatched = Matched(second, reference, kTolerance);
+        const std::size_t secondErrors = (reference.size() - secondMatched) + (second.size() - secondMatched);
+        std::printf("%-38s Se %6.2f %%, +P %6.2f %%, beat errors %4zu (length transform %4zu), good windows "
+                    "%3zu of %zu, heart rate %5.1f bpm (reference %5.1f)\n",
+                    stress.name, sensitivity, predictivity, errors, secondErrors, quality.GoodWindows(),
+                    quality.Windows().size(), bpm, truth);
         if (stress.clean) {
             EXPECT_GE(sensitivity, 99.5) << stress.name;
             EXPECT_GE(predictivity, 99.5) << stress.name;
@@ -195,6 +202,20 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
             EXPECT_NEAR(bpm, HeartRateOf(OneRun(reference), kRate).mean, 5.0) << stress.name;
         }
     }
+}
+
+// When the gain falls to a quarter, both detectors lower their thresholds
+// within a few beats instead of taking the smaller QRSs for noise from then
+// on (each missed every beat after the fall before), and the quality holds.
+TEST(NoiseStress, BothDetectorsFindTheQrsAgainAfterTheGainFalls)
+{
+    const std::vector<std::size_t>& reference = BundledEcg().reference;
+    const SignalQuality quality = Judged(QuarterGain(BundledEcg().samples.size() / 2));
+    for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
+        const std::size_t matched = Matched(*beats, reference, kTolerance);
+        EXPECT_LE(reference.size() - matched + beats->size() - matched, 6u);
+    }
+    EXPECT_EQ(quality.GoodWindows(), quality.Windows().size());
 }
 
 TEST(SignalQuality, AgreementCountsEachBeatOnceAndMatchesWithin150Ms)
