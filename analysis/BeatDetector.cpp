@@ -210,12 +210,20 @@ std::size_t BeatDetector::RPeak(std::size_t p) const
 
 // Every R peak below `before` is in its place; a search-back can find one
 // before the peak that set it off.
+// Two peaks of the integrated signal a refractory period apart can lead
+// back to R peaks closer than that, in one QRS (the second peak's stretch
+// reaches back into it): such a second is the same beat.
 void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
 {
     std::sort(m_pending.begin(), m_pending.end());
-    m_pending.erase(std::unique(m_pending.begin(), m_pending.end()), m_pending.end());
     std::size_t released = 0;
-    while (released < m_pending.size() && m_pending[released] < before)
-        beats->push_back(m_pending[released++]);
+    for (; released < m_pending.size() && m_pending[released] < before; ++released) {
+        const std::size_t beat = m_pending[released];
+        if (m_released && beat < m_lastReleased + m_refractory)
+            continue;
+        beats->push_back(beat);
+        m_lastReleased = beat;
+        m_released = true;
+    }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(released));
 }

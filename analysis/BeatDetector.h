@@ -60,6 +60,8 @@ private:
     std::size_t m_lastSearched = 0;
     std::size_t m_quietSince = 0; // the signal peak last lowered
     std::vector<std::size_t> m_pending; // R peaks not yet certain of their order
+    std::size_t m_lastReleased = 0;     // the last beat handed out
+    bool m_released = false;
 };
 
 #endif // ANALYSIS_BEATDETECTOR_H

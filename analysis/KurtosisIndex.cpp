@@ -75,8 +75,9 @@ void KurtosisIndex::Add(const int* samples, std::size_t count)
     }
 }
 
-Peakedness KurtosisIndex::Of(std::size_t from, std::size_t to)
+Peakedness KurtosisIndex::Of(std::size_t from, std::size_t to, std::vector<double>* left, std::size_t* leftFrom)
 {
+    left->clear();
     // The blocks whose first sample lies in the window, and the margin
     // either side that the baseline there depends on.
     const std::size_t first = (from + m_block - 1) / m_block, last = (to + m_block - 1) / m_block;
@@ -94,7 +95,8 @@ Peakedness KurtosisIndex::Of(std::size_t from, std::size_t to)
     // Near the recording's ends the baseline's reach is cut short, and a
     // slope would leave a bend there: only what it reaches whole counts.
     const std::size_t start = std::max(first, m_margin), stop = std::min(last, high - std::min(high, m_margin));
-    std::vector<double> residual;
+    std::vector<double>& residual = *left;
+    *leftFrom = start * m_block;
     for (std::size_t k = low; k < stop; ++k) {
         const double r = hum(values[k - low] - baseline[k - low]);
         if (k >= start)

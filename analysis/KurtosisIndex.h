@@ -1,7 +1,7 @@
 // How much a stretch looks like an ECG at all: the kurtosis index kSQI of
 // Li, Mark and Clifford (2008). An ECG's QRS complexes are narrow peaks
 // standing out of a flat baseline, so its distribution of values is peaked
-// (kurtosis above 5); a square wave's is about 1, a sine's 1.5, Gaussian
+// (kurtosis well above 3); a square wave's is about 1, a sine's 1.5, Gaussian
 // noise's 3. The two QRS detectors agree on the edges of a square wave as
 // well as on heartbeats; this index tells the two apart.
 //
@@ -22,8 +22,12 @@
 #include <cstddef>
 #include <vector>
 
-// An ECG's kurtosis is above this (Li, Mark and Clifford 2008).
-constexpr double kEcgKurtosis = 5.0;
+// Li, Mark and Clifford (2008) take an ECG's kurtosis to be above 5. Here,
+// of the ECG without its baseline, tall T waves (4.3), tall P waves (4.9)
+// and a rate of 150 a minute (4.7) lie under that, while Gaussian noise
+// stays near 3 and the board's square, sine and triangle waves under 3.5:
+// 4 leaves room above noise.
+constexpr double kEcgKurtosis = 4.0;
 
 struct Peakedness {
     double kurtosis = 0.0; // of the signal without its baseline; 0 when it is flat
@@ -37,9 +41,12 @@ public:
     void Add(const int* samples, std::size_t count);
     // The samples [from, to), counted from the first one added. The windows
     // are asked for in order; what lies before `from` is then let go. Needs
-    // the samples up to `to` plus Margin(), or all there are.
-    Peakedness Of(std::size_t from, std::size_t to);
+    // the samples up to `to` plus Margin(), or all there are. The signal
+    // without its baseline, one value a block of Block() samples, goes to
+    // *left, its first block's first sample to *leftFrom.
+    Peakedness Of(std::size_t from, std::size_t to, std::vector<double>* left, std::size_t* leftFrom);
     std::size_t Margin() const { return m_margin * m_block; }
+    std::size_t Block() const { return m_block; }
 
 private:
     double m_rate;

@@ -49,8 +49,9 @@ void LengthTransformDetector::Add(const int* samples, std::size_t count, std::ve
         Filter(samples[k]);
         if (!m_learnt && m_count == m_learn)
             Learn(m_count);
-        // A crossing at i is judged once the 130 ms after it are in.
-        while (m_learnt && m_next + m_window < m_count)
+        // A crossing at i is judged once the eye-closing period after it
+        // is in.
+        while (m_learnt && m_next + m_eyeClosing < m_count)
             Consider(m_next++, beats);
     }
 }
@@ -138,14 +139,18 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
     const bool crossing = m_length[i - 1] <= m_threshold && m_length[i] > m_threshold;
     if (!crossing || (m_haveLast && i < m_last + m_eyeClosing))
         return;
-    double peak = 0.0;
-    for (std::size_t j = i; j < std::min(m_count, i + m_window + 1); ++j)
-        peak = std::max(peak, m_length[j]);
-    m_qrsLength += (peak - m_qrsLength) / 8.0;
+    // A tall P wave can rise through the threshold before its QRS: the QRS
+    // is where the length is highest within the eye-closing period, and its
+    // onset the low point before that.
+    std::size_t highest = i;
+    for (std::size_t j = i; j < std::min(m_count, i + m_eyeClosing); ++j)
+        if (m_length[j] > m_length[highest])
+            highest = j;
+    m_qrsLength += (m_length[highest] - m_qrsLength) / 8.0;
     m_threshold = m_qrsLength / 3.0;
     // The quiet stretch starts after this QRS's own length.
     m_quietSince = i + m_eyeClosing;
-    m_last = Deflection(Onset(i));
+    m_last = Deflection(Onset(highest));
     m_haveLast = true;
     beats->push_back(m_last);
 }

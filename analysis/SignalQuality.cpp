@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<std::size_t>& second,
                      std::size_t from, std::size_t to, std::size_t tolerance)
@@ -35,7 +36,8 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_origin(origin), m_detector(rate),
-      m_second(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History())
+      m_second(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
+      m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate)))
 {
 }
 
@@ -49,6 +51,8 @@ Verdict QualityWindow::Judged() const
         return Verdict::NotEcgLike;
     if (bpm < kLowestBpm || bpm > kHighestBpm)
         return Verdict::RateOutOfRange;
+    if (alike < kLeastBeatCorrelation)
+        return Verdict::Unalike;
     return agreement >= kGoodAgreement ? Verdict::Good : Verdict::Disagree;
 }
 
@@ -124,6 +128,24 @@ void SignalQuality::CountClipped(const int* samples, std::size_t count)
 
 namespace {
 
+// A stretch less its mean, scaled to a length of one, so that the
+// correlation of two is their dot product; all zeros when it is flat.
+std::vector<double> Normalised(std::vector<double> values)
+{
+    double mean = 0.0;
+    for (double v : values)
+        mean += v / static_cast<double>(values.size());
+    double squares = 0.0;
+    for (double& v : values) {
+        v -= mean;
+        squares += v * v;
+    }
+    const double scale = squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
+    for (double& v : values)
+        v *= scale;
+    return values;
+}
+
 // Beats a minute from the median interval between the beats.
 double MedianRate(const std::vector<std::size_t>& beats, double rate)
 {
@@ -139,6 +161,54 @@ double MedianRate(const std::vector<std::size_t>& beats, double rate)
 
 } // namespace
 
+// The mean over the beats of each one's correlation with the beat most like
+// it, each from half the median interval before its R peak to half after,
+// or 250 ms when that is shorter (the QRS and the waves beside it; a longer
+// stretch would reach into the next beats, which come at varying
+// intervals). They are compared on what the kurtosis index leaves of the
+// window (without its baseline and hum, a value each 1/120 s); 1 when
+// fewer than three beats lie whole in it. Orphanidou et al. compare each
+// beat with the window's average; the beat most like it lets a rhythm of
+// two kinds of beat (bigeminy) stand, while noise taken for beats has no
+// beat like it.
+double SignalQuality::BeatsAlike(std::vector<std::size_t>::const_iterator first,
+                                 std::vector<std::size_t>::const_iterator last, const std::vector<double>& left,
+                                 std::size_t leftFrom) const
+{
+    if (last - first < 3)
+        return 1.0;
+    std::vector<std::size_t> intervals;
+    for (auto b = first + 1; b != last; ++b)
+        intervals.push_back(*b - *(b - 1));
+    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
+    std::nth_element(intervals.begin(), middle, intervals.end());
+    const std::size_t block = m_kurtosis.Block();
+    const std::size_t half = std::min(*middle / 2, m_beatReach) / block;
+    std::vector<std::vector<double>> beats;
+    for (auto b = first; b != last; ++b) {
+        const std::size_t at = *b - m_origin;
+        if (half == 0 || at < leftFrom + half * block)
+            continue;
+        const std::size_t k = (at - leftFrom) / block;
+        if (k + half >= left.size())
+            continue;
+        beats.push_back(Normalised(std::vector<double>(left.begin() + static_cast<std::ptrdiff_t>(k - half),
+                                                       left.begin() + static_cast<std::ptrdiff_t>(k + half + 1))));
+    }
+    if (beats.size() < 3)
+        return 1.0;
+    // Each beat's likeness: its correlation with the beat most like it.
+    std::vector<double> best(beats.size(), -1.0);
+    for (std::size_t i = 0; i < beats.size(); ++i)
+        for (std::size_t j = i + 1; j < beats.size(); ++j) {
+            const double correlation =
+                std::inner_product(beats[i].begin(), beats[i].end(), beats[j].begin(), 0.0);
+            best[i] = std::max(best[i], correlation);
+            best[j] = std::max(best[j], correlation);
+        }
+    return std::accumulate(best.begin(), best.end(), 0.0) / static_cast<double>(beats.size());
+}
+
 // `to` counts from the origin.
 void SignalQuality::Judge(std::size_t to)
 {
@@ -153,7 +223,10 @@ void SignalQuality::Judge(std::size_t to)
                                             (std::lower_bound(secondFirst, m_secondBeats.end(), window.to) -
                                              secondFirst));
     window.bpm = MedianRate(std::vector<std::size_t>(first, last), m_rate);
-    window.peaks = m_kurtosis.Of(window.from - m_origin, to);
+    std::vector<double> left;
+    std::size_t leftFrom = 0;
+    window.peaks = m_kurtosis.Of(window.from - m_origin, to, &left, &leftFrom);
+    window.alike = BeatsAlike(first, last, left, leftFrom);
     for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
         window.clipped += m_clipped[k];
     m_windows.push_back(window);

@@ -7,7 +7,14 @@
 //   Noise fools the two in different ways, so a window below 0.8 is poor;
 // - their kurtosis index kSQI (KurtosisIndex.h): the steep edges of a square
 //   wave fool both detectors alike, but it has no peaks;
-// - a rate a heart can beat at, 30 to 240 a minute.
+// - a rate a heart can beat at, 30 to 240 a minute;
+// - the beats alike, after the template matching of Orphanidou et al.
+//   (2015): each beat, from half the median interval before its R peak to
+//   half after (250 ms at most here), correlated with the beat of the
+//   window most like it (theirs: with the window's average beat), 0.66 or
+//   more on average.
+//   Noise that both detectors take for beats (loud muscle noise) is not
+//   alike from beat to beat.
 // A poor window's beats are not counted in the heart rate.
 #ifndef ANALYSIS_SIGNALQUALITY_H
 #define ANALYSIS_SIGNALQUALITY_H
@@ -24,6 +31,8 @@
 constexpr double kWindowSeconds = 10.0;
 constexpr double kGoodAgreement = 0.8;
 constexpr double kLowestBpm = 30.0, kHighestBpm = 240.0;
+constexpr double kLeastBeatCorrelation = 0.66;
+constexpr double kBeatReachSeconds = 0.25;
 // What is left without the baseline must spread over an ADC count at
 // least (its standard deviation half a count), or there is no QRS: the
 // signal is flat but for its steps and its slow bends.
@@ -32,7 +41,7 @@ constexpr double kLeastSpread = 0.5;
 // What a window is judged, the first reason that holds in this order. A
 // window with samples at the ADC's ends (a saturated front end) is not good
 // whatever else: its beats' shapes, and so their times, are cut off.
-enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Disagree };
+enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Unalike, Disagree };
 
 struct QualityWindow {
     std::size_t from = 0, to = 0; // its samples: [from, to)
@@ -41,6 +50,7 @@ struct QualityWindow {
     std::size_t clipped = 0;      // its samples at 0 or full scale
     Peakedness peaks;
     double bpm = 0.0; // from its median interval; 0 with fewer than two beats
+    double alike = 1.0; // its beats' mean correlation with the one most like each
     Verdict Judged() const;
     bool Good() const { return Judged() == Verdict::Good; }
 };
@@ -85,6 +95,9 @@ private:
     // recording.
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
     void TakeRefined();
+    double BeatsAlike(std::vector<std::size_t>::const_iterator first,
+                      std::vector<std::size_t>::const_iterator last, const std::vector<double>& left,
+                      std::size_t leftFrom) const;
 
     double m_rate;
     std::size_t m_window, m_tolerance, m_origin;
@@ -92,6 +105,7 @@ private:
     LengthTransformDetector m_second;
     KurtosisIndex m_kurtosis;
     PeakRefiner m_refiner;
+    std::size_t m_beatReach; // samples either side of a beat it is compared over, at most
     std::vector<std::size_t> m_beats, m_secondBeats, m_found;
     std::vector<double> m_times; // the beats' refined times
     std::vector<QualityWindow> m_windows;

@@ -435,7 +435,9 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
             samples[i] = c.sample(i);
         KurtosisIndex index(kRate);
         index.Add(samples.data(), samples.size());
-        const Peakedness peaks = index.Of(0, samples.size());
+        std::vector<double> left;
+        std::size_t leftFrom = 0;
+        const Peakedness peaks = index.Of(0, samples.size(), &left, &leftFrom);
         if (c.within == 0.0) {
             EXPECT_LT(peaks.spread, kLeastSpread) << c.what;
         } else {
@@ -443,12 +445,14 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
             EXPECT_NEAR(peaks.kurtosis, c.kurtosis, c.within) << c.what;
         }
     }
-    // The bundled ECG, with its baseline wandering or not, is well above 5.
+    // The bundled ECG, with its baseline wandering or not, is well above 4.
     for (const std::vector<int>& ecg : {BundledEcg().samples, BaselineWander()}) {
         KurtosisIndex index(kRate);
         index.Add(ecg.data(), ecg.size());
+        std::vector<double> left;
+        std::size_t leftFrom = 0;
         for (std::size_t from = 0; from + 4800 <= ecg.size(); from += 4800)
-            ASSERT_GT(index.Of(from, from + 4800).kurtosis, 2 * kEcgKurtosis) << from;
+            ASSERT_GT(index.Of(from, from + 4800, &left, &leftFrom).kurtosis, 2 * kEcgKurtosis) << from;
     }
 }
 
@@ -485,15 +489,15 @@ TEST(AnalyzeCommand, ASignalWithoutHeartbeatsGivesNoHeartRate)
         {"the board's 1 Hz square", BoardWave(WaveShape::Square, 1), "not measurable: no QRS found\n",
          "no QRS found in 6\n"},
         {"a 2 Hz square of 20 % duty", Minute([](std::size_t i) { return i % 240 < 48 ? 912 : 112; }),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4) in 6\n"},
         {"the board's 1.2 Hz sine", BoardWave(WaveShape::Sine, 1.2),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4) in 6\n"},
         {"the board's 0.5 Hz triangle", BoardWave(WaveShape::Triangle, 0.5),
          "not measurable: signal quality poor in all 6 windows\n", "the detectors disagree in 6\n"},
         {"a flat line", Minute([](std::size_t) { return 512; }), "not measurable: no QRS found\n",
          "no QRS found in 6\n"},
         {"white noise", Minute([&](std::size_t) { return std::clamp(static_cast<int>(gauss(random)), 0, 1023); }),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 5) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4) in 6\n"},
         {"a lead railing at 0.7 Hz", Minute([](std::size_t i) { return std::fmod(i * 0.7 / 480, 1) < 0.5 ? 1023 : 0; }),
          "not measurable: signal quality poor in all 6 windows\n", "clipped in 6\n"},
         {"the board's ECG-like wave at 72 bpm", BoardWave(WaveShape::Ecg, 1.2), "72.0 bpm", ""},

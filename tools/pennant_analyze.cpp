@@ -608,6 +608,10 @@ std::string WhyPoor(Verdict verdict)
     case Verdict::RateOutOfRange:
         std::snprintf(text, sizeof text, "rate outside %.0f to %.0f bpm", kLowestBpm, kHighestBpm);
         return text;
+    case Verdict::Unalike:
+        std::snprintf(text, sizeof text, "beats unlike each other (correlation under %.2f)",
+                      kLeastBeatCorrelation);
+        return text;
     case Verdict::Disagree: return "the detectors disagree";
     case Verdict::Good: break;
     }
@@ -621,7 +625,8 @@ std::size_t PrintPoorWindows(const std::vector<QualityWindow>& windows)
     std::string line;
     std::size_t withoutQrs = 0;
     for (Verdict verdict :
-         {Verdict::Clipped, Verdict::NoQrs, Verdict::NotEcgLike, Verdict::RateOutOfRange, Verdict::Disagree}) {
+         {Verdict::Clipped, Verdict::NoQrs, Verdict::NotEcgLike, Verdict::RateOutOfRange, Verdict::Unalike,
+          Verdict::Disagree}) {
         const auto count = static_cast<std::size_t>(std::count_if(
             windows.begin(), windows.end(), [&](const QualityWindow& w) { return w.Judged() == verdict; }));
         withoutQrs += verdict == Verdict::NoQrs ? count : 0;

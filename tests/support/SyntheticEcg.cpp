@@ -1,0 +1,64 @@
+#include "SyntheticEcg.h"
+
+#include <algorithm>
+#include <cmath>
+
+BeatShape NormalBeat()
+{
+    return {{{-M_PI / 3, 1.2, 0.25}, {-M_PI / 12, -5.0, 0.1}, {0.0, 30.0, 0.1}, {M_PI / 12, -7.5, 0.1},
+             {M_PI / 2, 0.75, 0.4}}};
+}
+
+namespace {
+
+// A pacemaker's spike, in the model's units: about the R wave's height.
+constexpr double kSpikeHeight = 0.3;
+
+// The push of one event at the angle theta.
+double Push(const EcgEvent& event, double theta)
+{
+    const double d = std::remainder(theta - event.theta, 2 * M_PI);
+    return -event.a * d * std::exp(-d * d / (2 * event.b * event.b));
+}
+
+} // namespace
+
+SyntheticEcg MakeEcg(const std::vector<SyntheticBeat>& beats, double rate, double countsPerUnit)
+{
+    SyntheticEcg ecg;
+    if (beats.empty())
+        return ecg;
+    // Each beat's R wave; the first half a second in. A beat's angle runs
+    // from -pi half the interval before it to pi half the interval after.
+    std::vector<double> r = {0.5};
+    for (const SyntheticBeat& beat : beats)
+        r.push_back(r.back() + beat.interval);
+    for (std::size_t k = 0; k < beats.size(); ++k)
+        ecg.beats.push_back(static_cast<std::size_t>(std::lround(r[k] * rate)));
+    constexpr int kSteps = 8; // integration steps a sample
+    const double dt = 1.0 / rate / kSteps;
+    const double end = r[beats.size() - 1] + beats.back().interval / 2;
+    double z = 0.0;
+    std::size_t k = 0;
+    for (long long step = 0; step * dt < end; ++step) {
+        const double t = static_cast<double>(step) * dt;
+        while (k + 1 < beats.size() && t >= r[k] + beats[k].interval / 2)
+            ++k;
+        const SyntheticBeat& beat = beats[k];
+        const double half = t < r[k] ? (k == 0 ? beat.interval : beats[k - 1].interval) / 2 : beat.interval / 2;
+        const double theta = M_PI * (t - r[k]) / half, omega = M_PI / half;
+        double dz = 0.0;
+        for (const EcgEvent& event : beat.shape)
+            dz += omega * Push(event, theta);
+        if (beat.blockedP)
+            dz += omega * Push(beat.shape[0], theta - M_PI); // half an interval on
+        z += dt * (dz - z);
+        if (step % kSteps != 0)
+            continue;
+        double value = z;
+        if (beat.spikeBefore > 0 && std::fabs(t - (r[k] - beat.spikeBefore)) < 0.001)
+            value += kSpikeHeight;
+        ecg.samples.push_back(std::clamp(static_cast<int>(std::lround(400 + countsPerUnit * value)), 0, 1023));
+    }
+    return ecg;
+}

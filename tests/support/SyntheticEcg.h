@@ -1,0 +1,47 @@
+// ECGs whose every beat is known, from the dynamical model of McSharry,
+// Clifford, Tarassenko and Smith (2003), IEEE Trans. Biomed. Eng. 50(3):
+// a point circles the unit limit cycle once a beat, and the ECG z is pushed
+// by one Gaussian event for each of P, Q, R, S and T at its angle theta_i:
+//   dz/dt = -sum_i a_i dtheta_i exp(-dtheta_i^2 / (2 b_i^2)) - (z - z0).
+// Here the angle is advanced directly, 2 pi a beat over each beat's own
+// interval (the model's limit cycle, reached), so that each beat can have
+// its own morphology, and the R event of each beat is its known time.
+#ifndef TESTS_SUPPORT_SYNTHETICECG_H
+#define TESTS_SUPPORT_SYNTHETICECG_H
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+struct EcgEvent {
+    double theta; // rad, the R wave at 0
+    double a;     // the push
+    double b;     // the width, rad
+};
+
+// P, Q, R, S and T; the paper's table of a normal beat.
+using BeatShape = std::array<EcgEvent, 5>;
+BeatShape NormalBeat();
+
+struct SyntheticBeat {
+    double interval; // s, from this beat's R wave to the next's
+    BeatShape shape;
+    // A pacemaker's spike this long before the R wave (0 for none): 2 ms,
+    // about as tall as the R wave.
+    double spikeBefore = 0.0;
+    // A P wave with no QRS after it in the middle of the interval (a
+    // second-degree block, 2:1).
+    bool blockedP = false;
+};
+
+struct SyntheticEcg {
+    std::vector<int> samples;       // ADC counts
+    std::vector<std::size_t> beats; // each R wave's sample
+};
+
+// The beats one after the other at `rate` samples a second; the model's R
+// wave, about 0.3 units tall, `countsPerUnit` times that in counts, above a
+// baseline at 400 counts.
+SyntheticEcg MakeEcg(const std::vector<SyntheticBeat>& beats, double rate, double countsPerUnit = 1000.0);
+
+#endif // TESTS_SUPPORT_SYNTHETICECG_H
