@@ -5,9 +5,12 @@
 // a minute, sinus arrhythmia. On each the beats must be found as the model
 // placed them, the signal judged good and the heart rate right.
 #include "EcgReference.h"
+#include "PcmSample.h"
 #include "RecordingAnalysis.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,23 @@ TEST(MorphologyBench, EachIsFoundJudgedGoodAndGivesItsRate)
             EXPECT_NEAR(bpm, truth, 1.0) << morphology.name;
         }
     }
+}
+
+// A rhythm with no two normal beats in a row gives no rate from
+// normal-to-normal intervals, and says so rather than printing nothing.
+TEST(MorphologyBench, BigeminyTellsWhyItGivesNoRate)
+{
+    std::vector<Morphology> bench = Bench();
+    const auto bigeminy = std::find_if(bench.begin(), bench.end(),
+                                       [](const Morphology& m) { return m.name == "ventricular bigeminy"; });
+    ASSERT_NE(bigeminy, bench.end());
+    const std::string file = TemporaryFile(PcmFileBytes(MakeEcg(bigeminy->beats, kRate).samples));
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
+    std::remove(file.c_str());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\nheart rate: not measurable: no normal-to-normal intervals in the good signal\n"),
+              std::string::npos)
+        << run.out;
 }
 
 } // namespace

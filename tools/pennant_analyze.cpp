@@ -674,6 +674,8 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
         std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm) from %s of good signal of %s\n",
                     heart.mean, heart.minimum, heart.maximum, Span(goodSeconds).c_str(),
                     Span(allSeconds).c_str());
+    else
+        std::printf("heart rate: not measurable: no normal-to-normal intervals in the good signal\n");
     const HeartRateVariability hrv = HeartRateVariabilityOf(runs, rate);
     if (hrv.intervals >= 2 && hrv.seconds >= kShortestVariabilitySeconds)
         std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
