@@ -7,13 +7,15 @@
 #ifndef ANALYSIS_EDFWRITER_H
 #define ANALYSIS_EDFWRITER_H
 
+#include "BoardLink.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 struct EdfSettings {
-    int rate = 480;     // samples a second: a data record's samples
-    double vref = 3.3;  // volts at full scale
+    int rate = static_cast<int>(kBoardSampleRate); // samples a second: a data record's samples
+    double vref = kDefaultAdcReference;             // volts at full scale
     double gain = 0;    // the front end's voltage gain; 0 when not known
     double start = 0; // the first sample's time, in seconds since 1970 UTC
     bool startEstimated = false; // the start is a guess, which the file says

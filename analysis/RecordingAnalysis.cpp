@@ -260,7 +260,7 @@ HeartRate HeartRateOf(const BeatRuns& runs, double rate)
         chain[i] = normals[i].followsNormal ? chain[i - 1] + 1 : 1;
     }
     heart.mean = 60.0 * static_cast<double>(normals.size()) * rate / samples;
-    const std::size_t span = std::min<std::size_t>(10, *std::max_element(chain.begin(), chain.end()));
+    const std::size_t span = std::min(kRateWindowBeats, *std::max_element(chain.begin(), chain.end()));
     heart.minimum = std::numeric_limits<double>::max();
     double last = 0.0; // the chain's last `span` intervals together
     for (std::size_t i = 0; i < normals.size(); ++i) {

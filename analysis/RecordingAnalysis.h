@@ -91,6 +91,9 @@ std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rat
 // missed beat's double interval or an ectopic beat does not enter): their
 // mean, and the lowest and highest over 10 that follow each other; zeros
 // without one.
+// The heart rate's extremes are over this many intervals.
+constexpr std::size_t kRateWindowBeats = 10;
+
 struct HeartRate {
     double mean = 0.0;
     double minimum = 0.0;

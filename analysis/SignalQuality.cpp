@@ -35,7 +35,7 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
-      m_tolerance(static_cast<std::size_t>(std::lround(0.150 * rate))), m_origin(origin), m_detector(rate),
+      m_tolerance(static_cast<std::size_t>(std::lround(kBeatMatchSeconds * rate))), m_origin(origin), m_detector(rate),
       m_second(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
       m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate)))
 {

@@ -29,6 +29,8 @@
 #include <vector>
 
 constexpr double kWindowSeconds = 10.0;
+// Two detectors' beats this close are the same beat.
+constexpr double kBeatMatchSeconds = 0.150;
 constexpr double kGoodAgreement = 0.8;
 constexpr double kLowestBpm = 30.0, kHighestBpm = 240.0;
 constexpr double kLeastBeatCorrelation = 0.66;

@@ -144,7 +144,7 @@ void wxPennantFrame::SetUpPlot()
     m_sampleTime = 0.0f;
     for (int k = 0; k < kTracePoints; ++k) {
         m_xs.push_back(m_sampleTime);
-        m_ys.push_back(512.0);
+        m_ys.push_back(kAdcMidScale);
         m_sampleTime = static_cast<float>(m_sampleTime + 0.01);
     }
     m_waves->SetData(m_xs, m_ys);
@@ -159,7 +159,7 @@ void wxPennantFrame::SetUpPlot()
     m_plot->AddLayer(m_scaleX, true);
     m_plot->AddLayer(m_scaleY, true);
     m_plot->AddLayer(m_waves, true);
-    m_plot->Fit(0.0, 11.0, 0.0, 1024.0);
+    m_plot->Fit(0.0, 11.0, 0.0, kAdcFullScale + 1.0);
 
     std::array<double, 4> bbox;
     m_plot->GetBoundingBox(bbox.data());

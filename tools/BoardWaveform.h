@@ -12,7 +12,7 @@ struct WaveSettings {
     WaveShape shape = WaveShape::Sine;
     double frequency = 2.0;   // Hz
     double amplitude = 400.0; // ADC counts from the offset to the peak
-    double offset = 512.0;    // ADC counts
+    double offset = kAdcMidScale; // ADC counts
     double sampleRate = kBoardSampleRate; // samples a second
 };
 

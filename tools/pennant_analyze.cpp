@@ -65,7 +65,7 @@ void Usage(FILE* out)
                "  --from S      every figure, the beats, the picture and the EDF+ file are\n"
                "                of the stretch from S seconds (default the start)\n"
                "  --to S        to S seconds (default the end)\n"
-               "  --size WxH    the picture's size in pixels (default 1600x500; at most %.0f\n"
+               "  --size WxH    the picture's size in pixels (default %dx%d; at most %.0f\n"
                "                million pixels, %.0f million with --follow)\n"
                "  --follow      follow a recording while the program writes it, or a named\n"
                "                pipe it records into: every 2 s a line with the time, the\n"
@@ -76,8 +76,8 @@ void Usage(FILE* out)
                "                is followed from its start\n"
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
                "                drawn anew on each line (default 10)\n",
-               kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kMostPixels / 1e6,
-               kMostLivePixels / 1e6);
+               kBoardSampleRate, kLinkBaud, kDefaultAdcReference, PictureSettings{}.width,
+               PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6);
 }
 
 // Whether a progress line stands unfinished on standard error.
@@ -146,7 +146,7 @@ struct Options {
     std::string edf;
     double start = -1; // seconds since 1970; -1: from the file
     double from = -1, to = -1; // seconds; -1: the recording's own ends
-    int width = 1600, height = 500;
+    int width = PictureSettings{}.width, height = PictureSettings{}.height;
     bool follow = false;
     double window = 10; // seconds the live picture shows
     std::string file;
@@ -671,8 +671,8 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
     const BeatRuns runs = quality.GoodRuns();
     const HeartRate heart = HeartRateOf(runs, rate);
     if (heart.mean > 0)
-        std::printf("heart rate: %.1f bpm (10-beat windows: %.1f to %.1f bpm) from %s of good signal of %s\n",
-                    heart.mean, heart.minimum, heart.maximum, Span(goodSeconds).c_str(),
+        std::printf("heart rate: %.1f bpm (%zu-beat windows: %.1f to %.1f bpm) from %s of good signal of %s\n",
+                    heart.mean, kRateWindowBeats, heart.minimum, heart.maximum, Span(goodSeconds).c_str(),
                     Span(allSeconds).c_str());
     else
         std::printf("heart rate: not measurable: no normal-to-normal intervals in the good signal\n");
@@ -768,7 +768,7 @@ void PrintLiveRate(const SignalQuality& quality, double rate)
         return;
     }
     // As the summary's 10-beat windows: the last 10 NN intervals.
-    const std::size_t intervals = std::min<std::size_t>(10, normals.size());
+    const std::size_t intervals = std::min(kRateWindowBeats, normals.size());
     double samples = 0.0;
     for (std::size_t i = normals.size() - intervals; i < normals.size(); ++i)
         samples += normals[i].samples;
