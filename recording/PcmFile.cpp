@@ -21,7 +21,7 @@ bool SamplesOfBytes(const std::string& path, const unsigned char* bytes, std::si
         if (!SampleOfPcmValue(value, &(*block)[i])) {
             *error = path + ": the value " + std::to_string(value) + " at byte offset " +
                      std::to_string(offset + 2 * i) +
-                     " is no sample: a recording holds (sample - 512) * 64, multiples of 64";
+                     " is no sample: a recording holds " + kPcmValueText + ", multiples of 64";
             return false;
         }
     }

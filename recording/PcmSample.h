@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <vector>
 
+// The format in words, for help texts and messages.
+constexpr const char* kPcmValueText = "(sample - 512) * 64";
+
 // The 16-bit pattern of a 10-bit sample, 0..65535.
 inline int PcmPattern(int sample)
 {

@@ -10,6 +10,9 @@ extern "C" {
    first 15, COM1 to COM15. */
 enum { SERIAL_PORT_COUNT = 16, SERIAL_OFFERED_PORT_COUNT = 15, SERIAL_READ_CAP = 4096 };
 
+/* Room for a device's name, its terminating zero included. */
+enum { SERIAL_DEVICE_NAME_SIZE = 1024 };
+
 /* 0 when the port is open at 8N1 with reads that never wait and with what
    arrived before the open discarded, 1 on failure (with one line on
    standard output saying which step failed; serial_open_failure says why). */

@@ -4,6 +4,8 @@
 #ifndef SERIAL_SERIAL_BACKEND_H
 #define SERIAL_SERIAL_BACKEND_H
 
+#include "serial.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,7 +29,7 @@ enum {
 
 /* What an open tells about itself, whether or not it succeeded. */
 typedef struct {
-    char device[1024]; /* the device that the port name stands for */
+    char device[SERIAL_DEVICE_NAME_SIZE]; /* the device that the port name stands for */
     int failure;       /* one of the above, when the open failed */
     char reason[256];  /* the system's own words for the failure */
     char notice[1024]; /* what the user should hear of whether or not it

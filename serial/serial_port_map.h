@@ -56,7 +56,7 @@ int serial_ports_format_line(int number, const char* device, char* line, size_t 
 
 /* One port's device and where it came from. */
 typedef struct {
-    char device[1024];
+    char device[SERIAL_DEVICE_NAME_SIZE];
     int source;
 } serial_port_mapping;
 

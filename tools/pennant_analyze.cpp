@@ -6,6 +6,7 @@
 #include "LocalTime.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
+#include "PcmSample.h"
 #include "RecordingAnalysis.h"
 #include "RecordingPicture.h"
 #include "SignalQuality.h"
@@ -42,7 +43,7 @@ void Usage(FILE* out)
     std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG] [--size WxH]\n"
                "         [--edf EDF [--start TIME] [--gain G]] [--from S] [--to S] FILE\n"
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
-               "Tells what a wxPennant recording (raw S16_LE, each value (sample - 512) * 64)\n"
+               "Tells what a wxPennant recording (raw S16_LE, each value %s)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "frequency (the fundamental, by YIN) and its spectrum's highest peak, and\n"
                "for a signal with heartbeats their number, the heart rate (Pan-Tompkins\n"
@@ -76,7 +77,7 @@ void Usage(FILE* out)
                "                is followed from its start\n"
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
                "                drawn anew on each line (default 10)\n",
-               kBoardSampleRate, kLinkBaud, kDefaultAdcReference, PictureSettings{}.width,
+               kPcmValueText, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, PictureSettings{}.width,
                PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6);
 }
 

@@ -6,6 +6,7 @@
 #include "BoardWaveform.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
+#include "PcmSample.h"
 #include "WireFormat.h"
 
 #include <cerrno>
@@ -49,9 +50,9 @@ void Usage(FILE* out)
         "  --wave SHAPE      sine (default), square, triangle or ecg\n"
         "  --frequency HZ    waveform frequency (default 2)\n"
         "  --amplitude N     ADC counts from the offset to the peak (default 400)\n"
-        "  --offset N        ADC counts at the middle (default 512)\n"
+        "  --offset N        ADC counts at the middle (default %d)\n"
         "  --play FILE       send the samples of a recording (raw S16_LE, each value\n"
-        "                    (sample - 512) * 64) instead of a wave, from its start on\n"
+        "                    %s) instead of a wave, from its start on\n"
         "                    each start character, once\n"
         "  --loop            with --play: again and again\n"
         "  --count N         stop sending after N samples, then wait until the port\n"
@@ -62,7 +63,8 @@ void Usage(FILE* out)
         "\n"
         "The board ends on SIGINT or SIGTERM, within a second whatever it is doing,\n"
         "and prints how many samples it sent to standard error.\n",
-        kStartCharacter, kLowCharacterBase, kHighCharacterBase, kBoardSampleRate, kLinkBaud);
+        kStartCharacter, kLowCharacterBase, kHighCharacterBase, kBoardSampleRate, kLinkBaud, kAdcMidScale,
+        kPcmValueText);
 }
 
 struct Options {

@@ -195,7 +195,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines)
 bool IsLineFor(const std::string& line, int number)
 {
     int n = 0;
-    char device[1024];
+    char device[SERIAL_DEVICE_NAME_SIZE];
     return serial_ports_parse_line(line.c_str(), &n, device, sizeof device) == 1 && n == number;
 }
 
