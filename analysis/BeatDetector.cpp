@@ -1,15 +1,12 @@
 #include "BeatDetector.h"
 
+#include "SampleCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
 namespace {
-
-std::size_t Samples(double seconds, double rate)
-{
-    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
-}
 
 // How far back the detector can look: a search-back over a longer gap
 // than this sees only its last minute (or, at high rates, its last 2^18

@@ -1,14 +1,11 @@
 #include "LengthTransformDetector.h"
 
+#include "SampleCount.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::size_t Samples(double seconds, double rate)
-{
-    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
-}
 
 // The length of one sample's step of a flat line: below it a step counts
 // with its square, above it almost linearly, so that small noise adds

@@ -1,6 +1,7 @@
 #include "PeakRefiner.h"
 
 #include "Biquad.h"
+#include "SampleCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,11 +13,6 @@ constexpr double kLightCutoff = 40.0;      // Hz
 constexpr double kReachSeconds = 0.050;    // either side of the detector's time
 constexpr double kBaselineSeconds = 0.100; // either side, for the median level
 constexpr double kSettleSeconds = 0.100;   // for the low-pass to forget where it starts
-
-std::size_t Samples(double seconds, double rate)
-{
-    return std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(seconds * rate)));
-}
 
 } // namespace
 
