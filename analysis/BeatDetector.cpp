@@ -206,10 +206,10 @@ std::size_t BeatDetector::RPeak(std::size_t p) const
 }
 
 // Every R peak below `before` is in its place; a search-back can find one
-// before the peak that set it off.
-// Two peaks of the integrated signal a refractory period apart can lead
-// back to R peaks closer than that, in one QRS (the second peak's stretch
-// reaches back into it): such a second is the same beat.
+// before the peak that set it off. Two peaks of the integrated signal a
+// refractory period apart can lead back to R peaks closer than that, in one
+// QRS (the second peak's stretch reaches back into it): such a second is
+// the same beat.
 void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
 {
     std::sort(m_pending.begin(), m_pending.end());

@@ -4,10 +4,10 @@
 // adapted, search-back at 1.66 mean intervals with half the threshold, a
 // 200 ms refractory period and the 360 ms T-wave test, and the signal peak
 // lowered after a quiet stretch so that a QRS that shrinks is found again;
-// each beat at the
-// largest band-passed value of its QRS. Its filters and thresholds carry
-// over from block to block, and it keeps a minute of its signals, so the
-// beats do not depend on how the recording is cut into blocks.
+// each beat at the largest band-passed value of its QRS. Its filters and
+// thresholds carry over from block to block, and it keeps a minute of its
+// signals, so the beats do not depend on how the recording is cut into
+// blocks.
 #ifndef ANALYSIS_BEATDETECTOR_H
 #define ANALYSIS_BEATDETECTOR_H
 

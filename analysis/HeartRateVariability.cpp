@@ -60,7 +60,7 @@ HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
 {
     const NormalIntervals nn = NormalIntervalsOf(runs);
     const std::vector<NormalInterval>& normals = nn.intervals;
-    auto ms = [rate](const NormalInterval& interval) { return 1000.0 * static_cast<double>(interval.samples) / rate; };
+    auto ms = [rate](const NormalInterval& interval) { return 1000.0 * interval.samples / rate; };
     HeartRateVariability hrv;
     hrv.leftOut = nn.leftOut;
     hrv.intervals = normals.size();

@@ -13,9 +13,11 @@
 // Both keep a step as it is, so a square wave leaves nothing behind, where a
 // high-pass filter would turn each of its edges into a peak.
 //
-// The samples are averaged in blocks of about 1/60 s first: that keeps the
-// QRS (80 ms and more), takes out most mains hum, never overshoots at an
-// edge, and keeps the cost small for a day-long recording.
+// The samples are averaged in blocks of about 1/120 s first, and what is
+// left without the baseline goes through a 25 Hz low-pass: that keeps the
+// QRS (80 ms and more), takes out mains hum, never overshoots at an edge
+// (the low-pass comes after the baseline, which keeps steps whole), and
+// keeps the cost small for a day-long recording.
 #ifndef ANALYSIS_KURTOSISINDEX_H
 #define ANALYSIS_KURTOSISINDEX_H
 
@@ -41,11 +43,10 @@ public:
     void Add(const int* samples, std::size_t count);
     // The samples [from, to), counted from the first one added. The windows
     // are asked for in order; what lies before `from` is then let go. Needs
-    // the samples up to `to` plus Margin(), or all there are. The signal
+    // the samples up to 0.5 s past `to`, or all there are. The signal
     // without its baseline, one value a block of Block() samples, goes to
     // *left, its first block's first sample to *leftFrom.
     Peakedness Of(std::size_t from, std::size_t to, std::vector<double>* left, std::size_t* leftFrom);
-    std::size_t Margin() const { return m_margin * m_block; }
     std::size_t Block() const { return m_block; }
 
 private:

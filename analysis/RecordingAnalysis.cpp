@@ -1,9 +1,8 @@
 #include "RecordingAnalysis.h"
 
-#include "HeartRateVariability.h"
-
 #include "BeatDetector.h"
 #include "BoardLink.h"
+#include "HeartRateVariability.h"
 
 #include <fftw3.h>
 

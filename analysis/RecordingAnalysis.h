@@ -87,13 +87,13 @@ private:
 // period; each beat at the largest band-passed value of its QRS.
 std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate);
 
+// The heart rate's extremes are over this many intervals.
+constexpr std::size_t kRateWindowBeats = 10;
+
 // Beats a minute from the normal-to-normal intervals of all runs (so that a
 // missed beat's double interval or an ectopic beat does not enter): their
 // mean, and the lowest and highest over 10 that follow each other; zeros
 // without one.
-// The heart rate's extremes are over this many intervals.
-constexpr std::size_t kRateWindowBeats = 10;
-
 struct HeartRate {
     double mean = 0.0;
     double minimum = 0.0;

@@ -146,23 +146,24 @@ std::vector<double> Normalised(std::vector<double> values)
     return values;
 }
 
-// Beats a minute from the median interval between the beats.
-double MedianRate(const std::vector<std::size_t>& beats, double rate)
+// The median interval between beats, in samples; 0 with fewer than two.
+std::size_t MedianInterval(std::vector<std::size_t>::const_iterator first,
+                           std::vector<std::size_t>::const_iterator last)
 {
-    if (beats.size() < 2)
-        return 0.0;
+    if (last - first < 2)
+        return 0;
     std::vector<std::size_t> intervals;
-    for (std::size_t i = 1; i < beats.size(); ++i)
-        intervals.push_back(beats[i] - beats[i - 1]);
+    for (auto b = first + 1; b != last; ++b)
+        intervals.push_back(*b - *(b - 1));
     const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
     std::nth_element(intervals.begin(), middle, intervals.end());
-    return 60.0 * rate / static_cast<double>(*middle);
+    return *middle;
 }
 
 } // namespace
 
 // The mean over the beats of each one's correlation with the beat most like
-// it, each from half the median interval before its R peak to half after,
+// it, each from half the median `interval` before its R peak to half after,
 // or 250 ms when that is shorter (the QRS and the waves beside it; a longer
 // stretch would reach into the next beats, which come at varying
 // intervals). They are compared on what the kurtosis index leaves of the
@@ -172,18 +173,13 @@ double MedianRate(const std::vector<std::size_t>& beats, double rate)
 // two kinds of beat (bigeminy) stand, while noise taken for beats has no
 // beat like it.
 double SignalQuality::BeatsAlike(std::vector<std::size_t>::const_iterator first,
-                                 std::vector<std::size_t>::const_iterator last, const std::vector<double>& left,
-                                 std::size_t leftFrom) const
+                                 std::vector<std::size_t>::const_iterator last, std::size_t interval,
+                                 const std::vector<double>& left, std::size_t leftFrom) const
 {
     if (last - first < 3)
         return 1.0;
-    std::vector<std::size_t> intervals;
-    for (auto b = first + 1; b != last; ++b)
-        intervals.push_back(*b - *(b - 1));
-    const auto middle = intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2);
-    std::nth_element(intervals.begin(), middle, intervals.end());
     const std::size_t block = m_kurtosis.Block();
-    const std::size_t half = std::min(*middle / 2, m_beatReach) / block;
+    const std::size_t half = std::min(interval / 2, m_beatReach) / block;
     std::vector<std::vector<double>> beats;
     for (auto b = first; b != last; ++b) {
         const std::size_t at = *b - m_origin;
@@ -222,11 +218,12 @@ void SignalQuality::Judge(std::size_t to)
     window.found = static_cast<std::size_t>((last - first) +
                                             (std::lower_bound(secondFirst, m_secondBeats.end(), window.to) -
                                              secondFirst));
-    window.bpm = MedianRate(std::vector<std::size_t>(first, last), m_rate);
+    const std::size_t interval = MedianInterval(first, last);
+    window.bpm = interval == 0 ? 0.0 : 60.0 * m_rate / static_cast<double>(interval);
     std::vector<double> left;
     std::size_t leftFrom = 0;
     window.peaks = m_kurtosis.Of(window.from - m_origin, to, &left, &leftFrom);
-    window.alike = BeatsAlike(first, last, left, leftFrom);
+    window.alike = BeatsAlike(first, last, interval, left, leftFrom);
     for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
         window.clipped += m_clipped[k];
     m_windows.push_back(window);

@@ -1,5 +1,5 @@
 // How far a recording's beats can be trusted, judged in windows of 10 s.
-// Three indices of different kinds must all vouch for a window:
+// Four indices of different kinds must all vouch for a window:
 // - the beat agreement index bSQI of Li, Mark and Clifford (2008): two QRS
 //   detectors of different principle (Pan-Tompkins and the length
 //   transform) run over the same samples, and a window's agreement is the
@@ -12,9 +12,8 @@
 //   (2015): each beat, from half the median interval before its R peak to
 //   half after (250 ms at most here), correlated with the beat of the
 //   window most like it (theirs: with the window's average beat), 0.66 or
-//   more on average.
-//   Noise that both detectors take for beats (loud muscle noise) is not
-//   alike from beat to beat.
+//   more on average. Noise that both detectors take for beats (loud muscle
+//   noise) is not alike from beat to beat.
 // A poor window's beats are not counted in the heart rate.
 #ifndef ANALYSIS_SIGNALQUALITY_H
 #define ANALYSIS_SIGNALQUALITY_H
@@ -98,8 +97,8 @@ private:
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
     void TakeRefined();
     double BeatsAlike(std::vector<std::size_t>::const_iterator first,
-                      std::vector<std::size_t>::const_iterator last, const std::vector<double>& left,
-                      std::size_t leftFrom) const;
+                      std::vector<std::size_t>::const_iterator last, std::size_t interval,
+                      const std::vector<double>& left, std::size_t leftFrom) const;
 
     double m_rate;
     std::size_t m_window, m_tolerance, m_origin;
