@@ -35,21 +35,15 @@ std::string CannotRead(const std::string& path)
 
 } // namespace
 
-PcmFileReader::~PcmFileReader()
-{
-    if (m_fd >= 0)
-        recording_fs::Close(m_fd);
-}
-
 bool PcmFileReader::Open(const std::string& path, std::string* error)
 {
     using recording_fs::Kind;
     m_path = path;
     // Without waiting: a pipe is refused, not waited for.
-    m_fd = recording_fs::Open(path, false);
+    m_file.Reset(recording_fs::Open(path, false));
     Kind kind = Kind::Other;
     unsigned long long size = 0;
-    if (m_fd < 0 || !recording_fs::KindOf(m_fd, &kind, &size)) {
+    if (m_file.Get() < 0 || !recording_fs::KindOf(m_file.Get(), &kind, &size)) {
         *error = CannotRead(path);
         return false;
     }
@@ -80,7 +74,7 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
     m_bytes.resize(2 * wanted);
     std::size_t got = 0;
     while (got < m_bytes.size()) {
-        const long long n = recording_fs::Read(m_fd, m_bytes.data() + got, m_bytes.size() - got);
+        const long long n = recording_fs::Read(m_file.Get(), m_bytes.data() + got, m_bytes.size() - got);
         if (n < 0) {
             *error = CannotRead(m_path);
             return false;
@@ -97,12 +91,6 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
     return true;
 }
 
-PcmFollower::~PcmFollower()
-{
-    if (m_fd >= 0)
-        recording_fs::Close(m_fd);
-}
-
 bool PcmFollower::Open(const std::string& path, std::string* error)
 {
     using recording_fs::Kind;
@@ -116,8 +104,8 @@ bool PcmFollower::Open(const std::string& path, std::string* error)
                  (m_kind == Kind::Folder ? "a folder" : "neither a regular file nor a named pipe");
         return false;
     }
-    m_fd = recording_fs::Open(path, true);
-    if (m_fd < 0) {
+    m_file.Reset(recording_fs::Open(path, true));
+    if (m_file.Get() < 0) {
         *error = CannotRead(path);
         return false;
     }
@@ -139,7 +127,7 @@ bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
     long long n = 0;
     if (m_kind != recording_fs::Kind::Pipe) {
         n = ReadFile(waitMs);
-    } else if (recording_fs::WaitForData(m_fd, m_kind, waitMs)) {
+    } else if (recording_fs::WaitForData(m_file.Get(), m_kind, waitMs)) {
         n = ReadMore();
         m_ended = n == 0;
     }
@@ -161,7 +149,7 @@ long long PcmFollower::ReadMore()
 {
     const std::size_t kept = m_bytes.size();
     m_bytes.resize(kept + kReadBytes);
-    const long long n = recording_fs::Read(m_fd, m_bytes.data() + kept, kReadBytes);
+    const long long n = recording_fs::Read(m_file.Get(), m_bytes.data() + kept, kReadBytes);
     m_bytes.resize(kept + static_cast<std::size_t>(std::max(n, 0LL)));
     return n;
 }
@@ -171,36 +159,34 @@ long long PcmFollower::ReadMore()
 long long PcmFollower::ReadFile(int waitMs)
 {
     using recording_fs::PathHolds;
-    if (m_fd < 0) {
-        m_fd = recording_fs::Open(m_path, false);
-        if (m_fd < 0) {
+    if (m_file.Get() < 0) {
+        m_file.Reset(recording_fs::Open(m_path, false));
+        if (m_file.Get() < 0) {
             recording_fs::Pause(waitMs);
             return 0;
         }
         StartAgain();
     } else if (!StillTheRecording()) {
-        recording_fs::SeekTo(m_fd, 0);
+        recording_fs::SeekTo(m_file.Get(), 0);
         StartAgain();
     }
     const long long n = ReadMore();
     if (n != 0 || m_change != Change::None)
         return n;
-    switch (recording_fs::WhatPathHolds(m_fd, m_path)) {
+    switch (recording_fs::WhatPathHolds(m_file.Get(), m_path)) {
     case PathHolds::TheFile:
         recording_fs::Pause(waitMs);
         break;
     case PathHolds::AnotherFile:
         // Read from its start on the next call.
-        recording_fs::Close(m_fd);
-        m_fd = recording_fs::Open(m_path, false);
-        if (m_fd >= 0)
+        m_file.Reset(recording_fs::Open(m_path, false));
+        if (m_file.Get() >= 0)
             StartAgain();
         else
             m_change = Change::Deleted;
         break;
     case PathHolds::Nothing:
-        recording_fs::Close(m_fd);
-        m_fd = -1;
+        m_file.Reset();
         m_change = Change::Deleted;
         break;
     }
@@ -215,16 +201,16 @@ bool PcmFollower::StillTheRecording()
 {
     recording_fs::Kind kind;
     unsigned long long size = 0;
-    if (!recording_fs::KindOf(m_fd, &kind, &size))
+    if (!recording_fs::KindOf(m_file.Get(), &kind, &size))
         return true;
     if (size < m_offset)
         return false;
     if (size < m_offset + m_bytes.size()) {
         m_bytes.clear();
-        recording_fs::SeekTo(m_fd, m_offset);
+        recording_fs::SeekTo(m_file.Get(), m_offset);
     }
     m_headNow.resize(m_head.size());
-    return recording_fs::ReadAt(m_fd, 0, m_headNow.data(), m_headNow.size()) ==
+    return recording_fs::ReadAt(m_file.Get(), 0, m_headNow.data(), m_headNow.size()) ==
                static_cast<long long>(m_headNow.size()) &&
            m_headNow == m_head;
 }

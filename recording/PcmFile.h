@@ -1,7 +1,7 @@
 // Reading a recording back: the program writes it sample by sample
 // (PcmSample.h); the simulated board plays it and pennant-analyze reads it.
-#ifndef WIRE_PCMFILE_H
-#define WIRE_PCMFILE_H
+#ifndef RECORDING_PCMFILE_H
+#define RECORDING_PCMFILE_H
 
 #include "RecordingFileSystem.h"
 
@@ -15,7 +15,6 @@
 class PcmFileReader {
 public:
     PcmFileReader() = default;
-    ~PcmFileReader();
     PcmFileReader(const PcmFileReader&) = delete;
     PcmFileReader& operator=(const PcmFileReader&) = delete;
 
@@ -30,7 +29,7 @@ public:
 
 private:
     std::string m_path;
-    int m_fd = -1;
+    recording_fs::Descriptor m_file;
     std::size_t m_samples = 0;
     std::size_t m_read = 0; // samples read so far
     std::vector<unsigned char> m_bytes;
@@ -51,7 +50,6 @@ public:
     };
 
     PcmFollower() = default;
-    ~PcmFollower();
     PcmFollower(const PcmFollower&) = delete;
     PcmFollower& operator=(const PcmFollower&) = delete;
 
@@ -76,7 +74,7 @@ private:
     void KeepHead();
 
     std::string m_path;
-    int m_fd = -1;
+    recording_fs::Descriptor m_file;
     recording_fs::Kind m_kind = recording_fs::Kind::Other;
     bool m_ended = false;
     Change m_change = Change::None;
@@ -91,4 +89,4 @@ private:
 // that names the file (and, for a value no sample gives, its byte offset).
 bool LoadRecording(const std::string& path, std::vector<int>* samples, std::string* error);
 
-#endif // WIRE_PCMFILE_H
+#endif // RECORDING_PCMFILE_H

@@ -1,7 +1,7 @@
 // The recording's sample format: signed 16-bit little-endian, the value
 // (sample - 512) * 64, so mid-scale is 0 and the low 6 bits are zero.
-#ifndef WIRE_PCMSAMPLE_H
-#define WIRE_PCMSAMPLE_H
+#ifndef RECORDING_PCMSAMPLE_H
+#define RECORDING_PCMSAMPLE_H
 
 #include <cstddef>
 #include <vector>
@@ -41,4 +41,4 @@ inline std::vector<unsigned char> PcmFileBytes(const std::vector<int>& samples)
     return bytes;
 }
 
-#endif // WIRE_PCMSAMPLE_H
+#endif // RECORDING_PCMSAMPLE_H

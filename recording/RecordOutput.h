@@ -1,7 +1,7 @@
 // The recording's output as the system's files and pipes have it: opening
 // it without ever waiting, and appending whole samples only.
-#ifndef FRAME_RECORDOUTPUT_H
-#define FRAME_RECORDOUTPUT_H
+#ifndef RECORDING_RECORDOUTPUT_H
+#define RECORDING_RECORDOUTPUT_H
 
 #include <wx/filefn.h>
 #include <wx/string.h>
@@ -31,4 +31,4 @@ bool CutFileTo(wxFile& file, wxFileOffset length);
 enum class OutputPlace { AtPath, Elsewhere, Deleted };
 OutputPlace PlaceOfOutput(wxFile& file, const wxString& path);
 
-#endif // FRAME_RECORDOUTPUT_H
+#endif // RECORDING_RECORDOUTPUT_H

@@ -3,8 +3,8 @@
 // call returns the lines the user must be told, and the caller decides
 // where they go (the main window's log pane; standard error for a program
 // without a window).
-#ifndef FRAME_RECORDING_H
-#define FRAME_RECORDING_H
+#ifndef RECORDING_RECORDING_H
+#define RECORDING_RECORDING_H
 
 #include "RecordingTally.h"
 
@@ -72,4 +72,4 @@ private:
     RecordingTally m_tally; // what reached the output, and its gaps
 };
 
-#endif // FRAME_RECORDING_H
+#endif // RECORDING_RECORDING_H

@@ -1,8 +1,8 @@
 // The platform's own file calls under the recording's reader and follower:
 // POSIX descriptors on Linux, the C runtime's on Windows (binary mode).
 // Failures return false or -1 with the reason in errno, as those calls do.
-#ifndef WIRE_RECORDINGFILESYSTEM_H
-#define WIRE_RECORDINGFILESYSTEM_H
+#ifndef RECORDING_RECORDINGFILESYSTEM_H
+#define RECORDING_RECORDINGFILESYSTEM_H
 
 #include <cstddef>
 #include <string>
@@ -35,6 +35,25 @@ bool SeekTo(int fd, unsigned long long offset);
 enum class PathHolds { TheFile, AnotherFile, Nothing };
 PathHolds WhatPathHolds(int fd, const std::string& path);
 
+// A descriptor, -1 for none, closed when it is replaced or let go.
+class Descriptor {
+public:
+    Descriptor() = default;
+    ~Descriptor() { Reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    void Reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            Close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace recording_fs
 
-#endif // WIRE_RECORDINGFILESYSTEM_H
+#endif // RECORDING_RECORDINGFILESYSTEM_H

@@ -2,8 +2,8 @@
 // where a run of failed writes began and how many samples it lost, so that
 // the user is told of every gap with numbers. No window here, so tests
 // call it directly.
-#ifndef FRAME_RECORDINGTALLY_H
-#define FRAME_RECORDINGTALLY_H
+#ifndef RECORDING_RECORDINGTALLY_H
+#define RECORDING_RECORDINGTALLY_H
 
 class RecordingTally {
 public:
@@ -29,4 +29,4 @@ private:
     bool m_failing = false;
 };
 
-#endif // FRAME_RECORDINGTALLY_H
+#endif // RECORDING_RECORDINGTALLY_H
