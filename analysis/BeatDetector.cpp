@@ -8,6 +8,39 @@
 
 namespace {
 
+// Pan and Tompkins' (1985) own figures: the band-pass, the five-point
+// derivative's tap (one sample at their 200 per second), the integration
+// window, the learning stretch, the refractory period, the T-wave test's
+// reach and its slope ratio, the search-back's gap in mean intervals and
+// its share of the threshold, the running peaks' weights, and the eight
+// intervals of the mean.
+constexpr double kBandLowHz = 5.0, kBandHighHz = 15.0;
+constexpr double kTapSeconds = 1.0 / 200.0;
+constexpr double kIntegrationSeconds = 0.150;
+constexpr double kLearnSeconds = 2.0, kLearntSignalShare = 0.25, kLearntNoiseShare = 0.5;
+constexpr double kRefractorySeconds = 0.200;
+constexpr double kTWaveSeconds = 0.360, kTWaveSlopeRatio = 0.5;
+constexpr double kSearchBackIntervals = 1.66, kSearchBackShare = 0.5;
+constexpr double kPeakWeight = 0.125, kSearchedBackPeakWeight = 0.25;
+constexpr std::size_t kMeanIntervals = 8;
+// A peak is a QRS when it stands above the noise peak by this share of the
+// gap to the signal peak. Theirs is a quarter; with it, muscle noise at
+// 6 dB (band 0.5-100 Hz) made noise peaks beats, one for each true beat,
+// and each lowered the signal peak further. At a half, that noise costs
+// 5 beat errors in 15 minutes instead of 1132, and no clean morphology
+// loses a beat.
+constexpr double kThresholdShare = 0.5;
+// The R peak lies before the integrated signal's peak by at most the
+// integration window and this.
+constexpr double kRPeakReachSeconds = 0.050;
+// A QRS that shrinks (the front end's gain falls, an electrode loosens)
+// stays under a threshold learnt from taller ones, even at search-back's
+// share of it. So when no QRS has come for 2 s or two mean intervals,
+// whichever is longer, the signal peak falls to a quarter (the integrated
+// signal is squared: the QRS expected at half its height), and again after
+// each such stretch more, until the QRS is found again.
+constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietLowering = 0.25;
+
 // How far back the detector can look: a search-back over a longer gap
 // than this sees only its last minute (or, at high rates, its last 2^18
 // samples; never less than the learning stretch).
@@ -17,10 +50,11 @@ constexpr std::size_t kHistoryMostSamples = (std::size_t(1) << 18) - 1; // with 
 } // namespace
 
 BeatDetector::BeatDetector(double rate)
-    : m_learn(Samples(2.0, rate)), m_window(Samples(0.150, rate)),
-      m_tap(Samples(1.0 / 200.0, rate)), m_refractory(Samples(0.200, rate)),
-      m_twave(Samples(0.360, rate)), m_qrs(m_window + Samples(0.050, rate)), m_quiet(Samples(2.0, rate)),
-      m_high(Biquad::Pass::High, 5.0, rate), m_low(Biquad::Pass::Low, 15.0, rate),
+    : m_learn(Samples(kLearnSeconds, rate)), m_window(Samples(kIntegrationSeconds, rate)),
+      m_tap(Samples(kTapSeconds, rate)), m_refractory(Samples(kRefractorySeconds, rate)),
+      m_twave(Samples(kTWaveSeconds, rate)), m_qrs(m_window + Samples(kRPeakReachSeconds, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)),
+      m_high(Biquad::Pass::High, kBandLowHz, rate), m_low(Biquad::Pass::Low, kBandHighHz, rate),
       m_band(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn) + 1),
       m_squared(m_band.Capacity()), m_integrated(m_band.Capacity())
 {
@@ -92,8 +126,8 @@ void BeatDetector::LearnThresholds()
         highest = std::max(highest, m_integrated[i]);
         sum += m_integrated[i];
     }
-    m_signalPeak = 0.25 * highest;
-    m_noisePeak = 0.5 * (sum / static_cast<double>(m_learn));
+    m_signalPeak = kLearntSignalShare * highest;
+    m_noisePeak = kLearntNoiseShare * (sum / static_cast<double>(m_learn));
     m_learnt = true;
 }
 
@@ -111,41 +145,37 @@ void BeatDetector::Consider(std::size_t i)
     const double height = m_integrated[i];
     // The threshold as it stood when the peak came, before a search-back
     // moves it.
-    const double threshold = m_noisePeak + 0.25 * (m_signalPeak - m_noisePeak);
+    const double threshold = m_noisePeak + kThresholdShare * (m_signalPeak - m_noisePeak);
     const bool havePeak = !m_peaks.empty();
     if (havePeak && i - m_peaks.back() < m_refractory)
         return;
-    if (havePeak && MeanInterval() > 0 && i - m_peaks.back() > 1.66 * MeanInterval())
+    if (havePeak && MeanInterval() > 0 && i - m_peaks.back() > kSearchBackIntervals * MeanInterval())
         SearchBack(i, threshold);
     LowerWhenQuiet(i);
     const bool tooSoon = !m_peaks.empty() && i - m_peaks.back() < m_refractory;
     const bool tWave = !m_peaks.empty() && i - m_peaks.back() < m_twave &&
-                       SteepestSlope(i) < 0.5 * m_lastSlope;
+                       SteepestSlope(i) < kTWaveSlopeRatio * m_lastSlope;
     if (height <= threshold || tooSoon || tWave) {
-        m_noisePeak = 0.125 * height + 0.875 * m_noisePeak;
+        m_noisePeak = kPeakWeight * height + (1.0 - kPeakWeight) * m_noisePeak;
         return;
     }
     Accept(i, height, false);
 }
 
-// A QRS that shrinks (the front end's gain falls, an electrode loosens)
-// stays under a threshold learnt from taller ones, even at search-back's
-// half of it, and is taken as noise from then on. So the signal peak halves
-// when no QRS has come for 2 s or two mean intervals, whichever is longer,
-// and again after each such stretch more, until the QRS is found again.
 void BeatDetector::LowerWhenQuiet(std::size_t i)
 {
     if (m_peaks.empty())
         return;
-    const auto quiet = static_cast<std::size_t>(std::max(static_cast<double>(m_quiet), 2.0 * MeanInterval()));
+    const auto quiet = static_cast<std::size_t>(std::max(static_cast<double>(m_quiet), kQuietIntervals * MeanInterval()));
     const std::size_t since = std::max(m_peaks.back(), m_quietSince);
     if (i < since + quiet)
         return;
-    m_signalPeak *= 0.5;
+    m_signalPeak *= kQuietLowering;
     m_quietSince = i;
 }
 
-// The highest peak above half the threshold since the last beat.
+// The highest peak above search-back's share of the threshold since the
+// last beat.
 void BeatDetector::SearchBack(std::size_t until, double threshold)
 {
     const std::size_t oldest = m_count > m_integrated.Capacity() ? m_count - m_integrated.Capacity() + 1 : 1;
@@ -153,7 +183,7 @@ void BeatDetector::SearchBack(std::size_t until, double threshold)
     double bestHeight = 0.0;
     for (std::size_t j = std::max({m_peaks.back() + m_refractory, m_lastSearched, oldest}); j < until;
          ++j) {
-        if (IsLocalMaximum(j) && m_integrated[j] > 0.5 * threshold && m_integrated[j] > bestHeight) {
+        if (IsLocalMaximum(j) && m_integrated[j] > kSearchBackShare * threshold && m_integrated[j] > bestHeight) {
             best = j;
             bestHeight = m_integrated[j];
         }
@@ -167,13 +197,13 @@ void BeatDetector::Accept(std::size_t p, double height, bool searchedBack)
 {
     if (!m_peaks.empty())
         m_intervals.push_back(static_cast<double>(p - m_peaks.back()));
-    if (m_intervals.size() > 8)
+    if (m_intervals.size() > kMeanIntervals)
         m_intervals.erase(m_intervals.begin());
     m_peaks.assign(1, p);
     m_lastSlope = SteepestSlope(p);
     // One found by search-back weighs more.
-    m_signalPeak = searchedBack ? 0.25 * height + 0.75 * m_signalPeak
-                                : 0.125 * height + 0.875 * m_signalPeak;
+    const double weight = searchedBack ? kSearchedBackPeakWeight : kPeakWeight;
+    m_signalPeak = weight * height + (1.0 - weight) * m_signalPeak;
     m_pending.push_back(RPeak(p));
 }
 

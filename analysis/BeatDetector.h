@@ -1,7 +1,8 @@
 // The QRS detector of Pan and Tompkins (1985), fed a block of samples at a
 // time: band-pass 5-15 Hz, the five-point derivative, squaring, a 150 ms
 // moving-window integration, thresholds learnt over the first 2 s and then
-// adapted, search-back at 1.66 mean intervals with half the threshold, a
+// adapted (a peak must stand half way from the noise peak to the signal
+// peak, where theirs is a quarter), search-back at 1.66 mean intervals with half the threshold, a
 // 200 ms refractory period and the 360 ms T-wave test, and the signal peak
 // lowered after a quiet stretch so that a QRS that shrinks is found again;
 // each beat at the largest band-passed value of its QRS. Its filters and

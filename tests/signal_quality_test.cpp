@@ -105,9 +105,10 @@ std::vector<double> GaussianNoise(double rms, double lowCut, double highCut)
     return noise;
 }
 
+// Muscle noise: Gaussian, band 0.5-100 Hz, where an electromyogram's power lies.
 std::vector<int> MuscleNoise(double snr)
 {
-    const std::vector<double> noise = GaussianNoise(NoiseRms(snr), 0, 0);
+    const std::vector<double> noise = GaussianNoise(NoiseRms(snr), 0.5, 100.0);
     return WithNoise([&](std::size_t i) { return noise[i]; });
 }
 
@@ -157,21 +158,25 @@ struct Stress {
     const char* name;
     std::function<std::vector<int>()> make;
     bool clean; // the detection must stay as good as on the clean ECG
+    // The most beat errors (missed + false) allowed: where WFDB's gqrs was
+    // measured on such noise, its count; elsewhere what the detector does.
+    std::size_t mostErrors;
 };
 
 TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
 {
     const Stress stresses[] = {
-        {"muscle noise at 12 dB", [] { return MuscleNoise(12); }, true},
-        {"50 Hz hum", [] { return Hum(50); }, true},
-        {"60 Hz hum", [] { return Hum(60); }, true},
-        {"baseline wander", BaselineWander, true},
-        {"electrode motion at 12 dB", [] { return MotionBursts(12); }, true},
-        {"a quarter of the gain", [] { return QuarterGain(); }, true},
-        {"the gain falling to a quarter halfway", [] { return QuarterGain(BundledEcg().samples.size() / 2); }, true},
-        {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false},
-        {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false},
-        {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false},
+        {"muscle noise at 12 dB", [] { return MuscleNoise(12); }, true, 2},
+        {"50 Hz hum", [] { return Hum(50); }, true, 0},
+        {"60 Hz hum", [] { return Hum(60); }, true, 0},
+        {"baseline wander", BaselineWander, true, 0},
+        {"electrode motion at 12 dB", [] { return MotionBursts(12); }, true, 1},
+        {"a quarter of the gain", [] { return QuarterGain(); }, true, 5},
+        {"the gain falling to a quarter halfway", [] { return QuarterGain(BundledEcg().samples.size() / 2); }, true,
+         6},
+        {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false, 514},
+        {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false, 1756},
+        {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false, 30},
     };
     const std::vector<std::size_t>& reference = BundledEcg().reference;
     for (const Stress& stress : stresses) {
@@ -192,6 +197,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
                     "%3zu of %zu, heart rate %5.1f bpm (reference %5.1f)\n",
                     stress.name, sensitivity, predictivity, errors, secondErrors, quality.GoodWindows(),
                     quality.Windows().size(), bpm, truth);
+        EXPECT_LE(errors, stress.mostErrors) << stress.name;
         if (stress.clean) {
             EXPECT_GE(sensitivity, 99.5) << stress.name;
             EXPECT_GE(predictivity, 99.5) << stress.name;
