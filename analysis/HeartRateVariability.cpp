@@ -24,24 +24,49 @@ double MedianOfNeighbours(const std::vector<double>& intervals, std::size_t i)
     return (upper + *std::max_element(around.begin(), around.begin() + static_cast<std::ptrdiff_t>(middle))) / 2.0;
 }
 
+std::vector<double> IntervalsOf(const std::vector<double>& beats)
+{
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < beats.size(); ++i)
+        intervals.push_back(beats[i] - beats[i - 1]);
+    return intervals;
+}
+
+std::vector<bool> OffMedian(const std::vector<double>& intervals)
+{
+    std::vector<bool> off(intervals.size());
+    for (std::size_t i = 0; i < intervals.size(); ++i) {
+        const double median = MedianOfNeighbours(intervals, i);
+        off[i] = std::fabs(intervals[i] - median) > kMostOffMedian * median;
+    }
+    return off;
+}
+
+// Whether intervals i and i + 1 are a premature beat's and its pause's: the
+// first short of its neighbours' median, the second long of its, and the two
+// together within 20 % of the median of the pairs around them.
+bool PrematurePair(const std::vector<double>& intervals, const std::vector<double>& pairs, std::size_t i)
+{
+    if (i + 1 >= intervals.size() || pairs.size() < 2)
+        return false;
+    const double pair = MedianOfNeighbours(pairs, i);
+    return intervals[i] < (1.0 - kMostOffMedian) * MedianOfNeighbours(intervals, i) &&
+           intervals[i + 1] > (1.0 + kMostOffMedian) * MedianOfNeighbours(intervals, i + 1) &&
+           std::fabs(pairs[i] - pair) <= kMostOffMedian * pair;
+}
+
 } // namespace
 
 NormalIntervals NormalIntervalsOf(const BeatRuns& runs)
 {
     NormalIntervals normals;
     for (const std::vector<double>& beats : runs) {
-        std::vector<double> intervals;
-        for (std::size_t i = 1; i < beats.size(); ++i)
-            intervals.push_back(beats[i] - beats[i - 1]);
+        const std::vector<double> intervals = IntervalsOf(beats);
         if (intervals.size() < 2) {
             normals.leftOut += intervals.size();
             continue;
         }
-        std::vector<bool> offMedian(intervals.size());
-        for (std::size_t i = 0; i < intervals.size(); ++i) {
-            const double median = MedianOfNeighbours(intervals, i);
-            offMedian[i] = std::fabs(intervals[i] - median) > kMostOffMedian * median;
-        }
+        const std::vector<bool> offMedian = OffMedian(intervals);
         bool previousNormal = false;
         for (std::size_t i = 0; i < intervals.size(); ++i) {
             const bool normal = !offMedian[i] && !(i > 0 && offMedian[i - 1]) &&
@@ -54,6 +79,37 @@ NormalIntervals NormalIntervalsOf(const BeatRuns& runs)
         }
     }
     return normals;
+}
+
+std::vector<NormalInterval> RateIntervalsOf(const BeatRuns& runs)
+{
+    std::vector<NormalInterval> rate;
+    for (const std::vector<double>& beats : runs) {
+        const std::vector<double> intervals = IntervalsOf(beats);
+        if (intervals.size() < 2)
+            continue;
+        const std::vector<bool> offMedian = OffMedian(intervals);
+        std::vector<double> pairs;
+        for (std::size_t i = 0; i + 1 < intervals.size(); ++i)
+            pairs.push_back(intervals[i] + intervals[i + 1]);
+        bool previous = false;
+        for (std::size_t i = 0; i < intervals.size(); ++i) {
+            if (PrematurePair(intervals, pairs, i)) {
+                // Two beats in the pair's time, each at its mean.
+                rate.push_back({pairs[i] / 2.0, previous});
+                rate.push_back({pairs[i] / 2.0, true});
+                previous = true;
+                ++i;
+                continue;
+            }
+            const bool normal = !offMedian[i] && !(i > 0 && offMedian[i - 1]) &&
+                                !(i + 1 < intervals.size() && offMedian[i + 1]);
+            if (normal)
+                rate.push_back({intervals[i], previous});
+            previous = normal;
+        }
+    }
+    return rate;
 }
 
 HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)

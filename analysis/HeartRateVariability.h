@@ -31,6 +31,15 @@ struct NormalIntervals {
 // A run of one interval has no neighbours to judge it by and is left out.
 NormalIntervals NormalIntervalsOf(const BeatRuns& runs);
 
+// The intervals a heart rate is counted from: the NN intervals, and where
+// a premature beat shortens one interval and its pause lengthens the next
+// so that the two together are as long as the pairs around them, the pair
+// as two intervals of half its length (bigeminy has no NN interval, but
+// its beats still come at a rate). A missed beat's double interval has no
+// short one before it and is left out, as is a false beat's pair of short
+// ones.
+std::vector<NormalInterval> RateIntervalsOf(const BeatRuns& runs);
+
 struct HeartRateVariability {
     double sdnn = 0.0;  // ms: the sample standard deviation of the NN intervals
     double rmssd = 0.0; // ms: the root mean square of successive NN differences

@@ -55,6 +55,13 @@ std::vector<double> Closed(const std::vector<double>& values, std::size_t half)
 
 } // namespace
 
+double EcgKurtosisAt(double bpm)
+{
+    if (bpm <= kKurtosisFallsAboveBpm)
+        return kEcgKurtosis;
+    return std::max(kLeastEcgKurtosis, kEcgKurtosis * kKurtosisFallsAboveBpm / bpm);
+}
+
 KurtosisIndex::KurtosisIndex(double rate)
     : m_rate(rate), m_block(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(rate / kBlocksPerSecond)))),
       m_openHalf(static_cast<std::size_t>(std::lround(kOpeningSeconds * rate / static_cast<double>(m_block) / 2))),

@@ -30,6 +30,16 @@
 // stays near 3 and the board's square, sine and triangle waves under 3.5:
 // 4 leaves room above noise.
 constexpr double kEcgKurtosis = 4.0;
+// A train of peaks has a kurtosis that falls as the inverse of their rate,
+// for the peaks fill more of the time (the synthetic ECG's: 11.2 at 60 a
+// minute, 4.6 at 150, 3.4 at 200, 2.6 at 240). Above 150 a minute the
+// threshold falls alike, 4 x 150 / rate, but not under 3.3, which Gaussian
+// noise (3) stays under; above about 210 a minute an ECG's kurtosis cannot
+// vouch for it.
+constexpr double kKurtosisFallsAboveBpm = 150.0;
+constexpr double kLeastEcgKurtosis = 3.3;
+// The threshold at a window's rate (0 when it has no rate: then 4).
+double EcgKurtosisAt(double bpm);
 
 struct Peakedness {
     double kurtosis = 0.0; // of the signal without its baseline; 0 when it is flat

@@ -247,7 +247,7 @@ std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rat
 HeartRate HeartRateOf(const BeatRuns& runs, double rate)
 {
     HeartRate heart;
-    const std::vector<NormalInterval> normals = NormalIntervalsOf(runs).intervals;
+    const std::vector<NormalInterval> normals = RateIntervalsOf(runs);
     if (normals.empty())
         return heart;
     double samples = 0.0;

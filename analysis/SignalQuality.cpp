@@ -47,7 +47,7 @@ Verdict QualityWindow::Judged() const
         return Verdict::Clipped;
     if (found == 0 || peaks.spread < kLeastSpread)
         return Verdict::NoQrs;
-    if (peaks.kurtosis < kEcgKurtosis)
+    if (peaks.kurtosis < EcgKurtosisAt(bpm))
         return Verdict::NotEcgLike;
     if (bpm < kLowestBpm || bpm > kHighestBpm)
         return Verdict::RateOutOfRange;

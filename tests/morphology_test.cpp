@@ -74,15 +74,9 @@ std::vector<SyntheticBeat> Steady(double bpm, BeatShape shape)
     return Rhythm([=](std::size_t) { return SyntheticBeat{60.0 / bpm, shape}; });
 }
 
-// What the bench does not reach yet: at 200 a minute the T wave fills
-// so much of each interval that the kurtosis (3.5) lies under 4, and the
-// signal is judged not ECG-like; bigeminy has no two normal beats in a
-// row, so no normal-to-normal interval to give a rate from.
 struct Morphology {
     std::string name;
     std::vector<SyntheticBeat> beats;
-    bool judgedGood = true;
-    bool rateGiven = true;
 };
 
 std::vector<Morphology> Bench()
@@ -99,8 +93,7 @@ std::vector<Morphology> Bench()
     bench.push_back({"an inverted QRS", Steady(60, inverted)});
     bench.push_back({"a wide QRS (about 150 ms)", Steady(60, Widened(NormalBeat(), 1.6))});
     for (double bpm : {35.0, 100.0, 150.0, 200.0})
-        bench.push_back({std::to_string(static_cast<int>(bpm)) + " bpm", Steady(bpm, AtRate(NormalBeat(), bpm)),
-                         bpm < 200});
+        bench.push_back({std::to_string(static_cast<int>(bpm)) + " bpm", Steady(bpm, AtRate(NormalBeat(), bpm))});
     double t = 0.0;
     bench.push_back({"sinus arrhythmia (15 % at 0.25 Hz)", Rhythm([&](std::size_t) {
                          const double interval = 1.0 + 0.15 * std::sin(2 * M_PI * 0.25 * t);
@@ -114,8 +107,7 @@ std::vector<Morphology> Bench()
     ectopic[T].a = -2.0 * ectopic[T].a;
     bench.push_back({"ventricular bigeminy", Rhythm([&](std::size_t k) {
                          return k % 2 == 0 ? SyntheticBeat{0.6, NormalBeat()} : SyntheticBeat{1.4, ectopic};
-                     }),
-                     true, false});
+                     })});
     bench.push_back({"pacemaker spikes 40 ms before each QRS", Rhythm([](std::size_t) {
                          SyntheticBeat beat{60.0 / 70, AtRate(NormalBeat(), 70)};
                          beat.spikeBefore = 0.040;
@@ -165,18 +157,15 @@ TEST(MorphologyBench, EachIsFoundJudgedGoodAndGivesItsRate)
                     quality.Windows().size(), bpm, truth);
         EXPECT_GE(sensitivity, 99.5) << morphology.name;
         EXPECT_GE(predictivity, 99.5) << morphology.name;
-        if (morphology.judgedGood) {
-            EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << morphology.name;
-        }
-        if (morphology.judgedGood && morphology.rateGiven) {
-            EXPECT_NEAR(bpm, truth, 1.0) << morphology.name;
-        }
+        EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << morphology.name;
+        EXPECT_NEAR(bpm, truth, 1.0) << morphology.name;
     }
 }
 
-// A rhythm with no two normal beats in a row gives no rate from
-// normal-to-normal intervals, and says so rather than printing nothing.
-TEST(MorphologyBench, BigeminyTellsWhyItGivesNoRate)
+// A rhythm with no two normal beats in a row has its rate from its pairs
+// of beats, and no heart-rate variability, which it says rather than
+// printing nothing.
+TEST(MorphologyBench, BigeminyGivesItsRateAndTellsWhyNoVariability)
 {
     std::vector<Morphology> bench = Bench();
     const auto bigeminy = std::find_if(bench.begin(), bench.end(),
@@ -186,9 +175,9 @@ TEST(MorphologyBench, BigeminyTellsWhyItGivesNoRate)
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
     std::remove(file.c_str());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\nheart rate: not measurable: no normal-to-normal intervals in the good signal\n"),
-              std::string::npos)
-        << run.out;
+    for (const char* line : {"\nheart rate: 60.0 bpm (10-beat windows: 60.0 to 60.0 bpm) from 2 min of good signal",
+                             "\nheart-rate variability: not given: 0 s of normal-to-normal intervals, 5 min needed\n"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 } // namespace

@@ -172,9 +172,10 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
     EXPECT_EQ(refiner.Refine(479), 479.0) << "so does one at the last sample";
 }
 
-// The rate and its 10-beat extremes are of NN intervals: a missed beat's
-// double interval, or an early beat and its pause, do not enter them.
-TEST(HeartRate, ComesFromNormalToNormalIntervals)
+// The rate and its 10-beat extremes are of NN intervals, and of premature
+// beats with their pauses, each pair as two beats: a missed beat's double
+// interval, or a false beat's two short ones, do not enter them.
+TEST(HeartRate, ComesFromNormalIntervalsAndPrematurePairs)
 {
     struct Case {
         const char* what;
@@ -185,6 +186,13 @@ TEST(HeartRate, ComesFromNormalToNormalIntervals)
     missed[15] = 1600;
     std::vector<int> ectopic = Repeated({800}, 30);
     ectopic.insert(ectopic.begin() + 15, {400, 1200});
+    // A pause that does not make up for the early beat: the pair's 1400 ms
+    // are two beats, and the intervals beside it are left out.
+    std::vector<int> shortPause = Repeated({800}, 30);
+    shortPause.insert(shortPause.begin() + 15, {400, 1000});
+    std::vector<int> falseBeat = Repeated({800}, 30);
+    falseBeat[15] = 400;
+    falseBeat.insert(falseBeat.begin() + 15, 400);
     // 20 intervals of 600 ms, then 20 of 1000 ms: the two at the step are
     // 25 % from their neighbours' median and left out, and the extremes are
     // those of each side.
@@ -194,6 +202,10 @@ TEST(HeartRate, ComesFromNormalToNormalIntervals)
         {"steady", {BeatsOfIntervals(Repeated({800}, 30))}, 75, 75, 75},
         {"a missed beat", {BeatsOfIntervals(missed)}, 75, 75, 75},
         {"an early beat and its pause", {BeatsOfIntervals(ectopic)}, 75, 75, 75},
+        {"an early beat and a shorter pause", {BeatsOfIntervals(shortPause)}, 60.0 * 30 * 1000 / (28 * 800 + 1400),
+         75, 75},
+        {"a false beat", {BeatsOfIntervals(falseBeat)}, 75, 75, 75},
+        {"bigeminy", {BeatsOfIntervals(Repeated({600, 1400}, 20))}, 60, 60, 60},
         {"a step in rate", {BeatsOfIntervals(steps)}, 60.0 * 40 / 32, 60, 100},
         // The extremes are then over the longest run's 6.
         {"two runs, each under 10 intervals", {BeatsOfIntervals(Repeated({1000}, 4)), BeatsOfIntervals(Repeated({500}, 6))},

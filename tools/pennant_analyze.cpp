@@ -599,12 +599,13 @@ void GoodAndAll(const SignalQuality& quality, double rate, double* good, double*
 // Why a window is not good.
 std::string WhyPoor(Verdict verdict)
 {
-    char text[64];
+    char text[96];
     switch (verdict) {
     case Verdict::NoQrs: return "no QRS found";
     case Verdict::Clipped: return "clipped";
     case Verdict::NotEcgLike:
-        std::snprintf(text, sizeof text, "not ECG-like (kurtosis under %.0f)", kEcgKurtosis);
+        std::snprintf(text, sizeof text, "not ECG-like (kurtosis under %.0f, less above %.0f bpm)", kEcgKurtosis,
+                      kKurtosisFallsAboveBpm);
         return text;
     case Verdict::RateOutOfRange:
         std::snprintf(text, sizeof text, "rate outside %.0f to %.0f bpm", kLowestBpm, kHighestBpm);
@@ -649,10 +650,10 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
     if (windows == 0)
         return;
     std::printf("signal quality: good in %zu of %zu windows of %.0f s (the two detectors agree on at "
-                "least %.0f %% of the beats, kurtosis %.0f or more, rate %.0f to %.0f bpm, no sample at 0 or "
-                "%d)\n",
-                good, windows, kWindowSeconds, 100 * kGoodAgreement, kEcgKurtosis, kLowestBpm, kHighestBpm,
-                kAdcFullScale);
+                "least %.0f %% of the beats, kurtosis %.0f or more (above %.0f bpm, %.0f x %.0f / rate, at least "
+                "%.1f), rate %.0f to %.0f bpm, no sample at 0 or %d)\n",
+                good, windows, kWindowSeconds, 100 * kGoodAgreement, kEcgKurtosis, kKurtosisFallsAboveBpm,
+                kEcgKurtosis, kKurtosisFallsAboveBpm, kLeastEcgKurtosis, kLowestBpm, kHighestBpm, kAdcFullScale);
     const std::size_t withoutQrs = PrintPoorWindows(quality.Windows());
     if (withoutQrs == windows) {
         std::printf("heart rate: not measurable: no QRS found\n");
@@ -682,7 +683,7 @@ void PrintHeartbeats(const SignalQuality& quality, double rate)
         std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
                     "normal-to-normal intervals, %zu left out)\n",
                     hrv.sdnn, hrv.rmssd, hrv.pnn50, hrv.intervals, hrv.leftOut);
-    else if (hrv.intervals >= 2)
+    else
         std::printf("heart-rate variability: not given: %s of normal-to-normal intervals, %s needed\n",
                     Span(hrv.seconds).c_str(), Span(kShortestVariabilitySeconds).c_str());
 }
@@ -763,7 +764,7 @@ void PrintLiveRate(const SignalQuality& quality, double rate)
     }
     const BeatRuns runs = quality.GoodRuns();
     const BeatRuns last = runs.empty() ? BeatRuns{} : BeatRuns{runs.back()};
-    const std::vector<NormalInterval> normals = NormalIntervalsOf(last).intervals;
+    const std::vector<NormalInterval> normals = RateIntervalsOf(last);
     if (normals.empty()) {
         std::printf("heart rate not yet known (%zu beats)", last.empty() ? 0 : last.back().size());
         return;
