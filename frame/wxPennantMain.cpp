@@ -205,7 +205,7 @@ void wxPennantFrame::OnComm(wxCommandEvent&)
                                 "Comm Port where Launchpad is connected\nSelect one value only",
                                 "Please select a Comm Portr value", choices, nullptr,
                                 wxCHOICEDLG_STYLE);
-    dialog.SetSelection(2);
+    dialog.SetSelection(SERIAL_PRESELECTED_COMM - 1);
     if (dialog.ShowModal() == wxID_OK) {
         const int chosen = dialog.GetSelection();
         // A connection left open here would be out of reach of Stop and of

@@ -7,8 +7,9 @@ extern "C" {
 #endif
 
 /* Ports are numbered 0..15; index i is COM(i+1). The user is offered the
-   first 15, COM1 to COM15. */
+   first 15, COM1 to COM15, COM3 first. */
 enum { SERIAL_PORT_COUNT = 16, SERIAL_OFFERED_PORT_COUNT = 15, SERIAL_READ_CAP = 4096 };
+enum { SERIAL_PRESELECTED_COMM = 3 };
 
 /* Room for a device's name, its terminating zero included. */
 enum { SERIAL_DEVICE_NAME_SIZE = 1024 };

@@ -3,6 +3,7 @@
 // pseudo-terminals behind the names a USB board gets, in a folder of the
 // test's standing in for /.
 #include "ComMap.h"
+#include "PortsFileLines.h"
 #include "PtyPair.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
@@ -23,6 +24,37 @@
 #include <vector>
 
 namespace {
+
+// What set and unset make of the file's lines: the port's first line
+// replaced in its place, its others gone, every other line kept as it
+// stands.
+TEST(PortsFileLines, TheFirstLineForThePortIsReplacedAndTheRestKept)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        int number;
+        std::string line; // "" unsets
+        std::vector<std::string> changed;
+    };
+    const std::vector<std::string> mixed = {"# boards", "COM1=/dev/a", "COM3 = /dev/b", "junk", "", "COM3=/dev/c",
+                                            "COM13=/dev/d"};
+    const Case cases[] = {
+        {"set in an empty file", {}, 3, "COM3=/dev/x", {"COM3=/dev/x"}},
+        {"set a port with no line yet", {"# boards", "COM1=/dev/a"}, 3, "COM3=/dev/x",
+         {"# boards", "COM1=/dev/a", "COM3=/dev/x"}},
+        {"set a port with two lines",
+         mixed,
+         3,
+         "COM3=/dev/x",
+         {"# boards", "COM1=/dev/a", "COM3=/dev/x", "junk", "", "COM13=/dev/d"}},
+        {"Comm1 is not Comm13", mixed, 1, "", {"# boards", "COM3 = /dev/b", "junk", "", "COM3=/dev/c", "COM13=/dev/d"}},
+        {"unset a port with two lines", mixed, 3, "", {"# boards", "COM1=/dev/a", "junk", "", "COM13=/dev/d"}},
+        {"unset a port with no line", {"COM1=/dev/a"}, 2, "", {"COM1=/dev/a"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PortLinesChanged(c.lines, c.number, c.line), c.changed) << c.what;
+}
 
 void WriteFile(const std::string& path, const std::string& text)
 {

@@ -31,9 +31,13 @@
 
 namespace {
 
-// The live line's peak-to-peak is of this many last seconds.
+// The live line's peak-to-peak is of this many last seconds, and so is the
+// live picture unless --window says otherwise.
 constexpr double kLiveSeconds = 10;
-// A picture's pixels: one redrawn every 2 s must take well under that.
+// A live line, and the live picture drawn anew, every so many seconds.
+constexpr int kLiveEverySeconds = 2;
+// A picture's pixels: one redrawn with each live line must take well under
+// that.
 constexpr double kMostPixels = 40e6, kMostLivePixels = 4e6;
 // The samples --follow keeps for its live line and picture.
 constexpr double kMostLiveSamples = 10e6;
@@ -47,14 +51,14 @@ void Usage(FILE* out)
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "frequency (the fundamental, by YIN) and its spectrum's highest peak, and\n"
                "for a signal with heartbeats their number, the heart rate (Pan-Tompkins\n"
-               "QRS detection) and its variability (SDNN, RMSSD, pNN50), from the 10 s\n"
+               "QRS detection) and its variability (SDNN, RMSSD, pNN50), from the %g s\n"
                "windows where a second detector (the length transform) agrees.\n"
                "\n"
                "  --rate HZ     samples a second (default %g, the board's at %d baud)\n"
                "  --vref V      the 10-bit ADC's reference voltage (default %g)\n"
                "  --min-freq F  the lowest frequency looked for, in Hz (default 0.5)\n"
                "  --beats CSV   write the beats as index,seconds,bpm,quality (the agreement\n"
-               "                of two detectors in the beat's 10 s window, 0 to 1)\n"
+               "                of two detectors in the beat's %g s window, 0 to 1)\n"
                "  --png PNG     draw the recording, its beats marked and windows of poor signal\n"
                "                shaded, for a report\n"
                "  --edf EDF     write the recording as EDF+ (an ECG signal, its beats and poor\n"
@@ -69,16 +73,17 @@ void Usage(FILE* out)
                "  --size WxH    the picture's size in pixels (default %dx%d; at most %.0f\n"
                "                million pixels, %.0f million with --follow)\n"
                "  --follow      follow a recording while the program writes it, or a named\n"
-               "                pipe it records into: every 2 s a line with the time, the\n"
-               "                heart rate of the last 10 beats and the peak-to-peak of\n"
-               "                the last 10 s; the usual figures at Ctrl-C, SIGTERM or the\n"
+               "                pipe it records into: every %d s a line with the time, the\n"
+               "                heart rate of the last %zu beats and the peak-to-peak of\n"
+               "                the last %g s; the usual figures at Ctrl-C, SIGTERM or the\n"
                "                end of the pipe. A recording started anew under its name\n"
                "                ends with its figures, and the new one (and the beats CSV)\n"
                "                is followed from its start\n"
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
-               "                drawn anew on each line (default 10)\n",
-               kPcmValueText, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, PictureSettings{}.width,
-               PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6);
+               "                drawn anew on each line (default %g)\n",
+               kPcmValueText, kWindowSeconds, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kWindowSeconds,
+               PictureSettings{}.width, PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6,
+               kLiveEverySeconds, kRateWindowBeats, kLiveSeconds, kLiveSeconds);
 }
 
 // Whether a progress line stands unfinished on standard error.
@@ -104,14 +109,14 @@ std::string CannotWrite(const std::string& path)
     return "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
 }
 
-bool NumberIn(const char* name, const char* text, double low, double high, double* value)
+bool NumberIn(const NumberOption& option, const char* text, double* value)
 {
-    return ParseNumberIn(text, low, high, value) || Fail(NumberRangeText(name, low, high, text));
+    return option.Read(text, value) || Fail(option.Refusal(text));
 }
 
 bool Seconds(const char* name, const char* text, double* value)
 {
-    if (!ParseNumberIn(text, 0, 1e9, value))
+    if (!NumberOption{name, 0, 1e9}.Read(text, value))
         return Fail(std::string(name) + " takes seconds from the start, not \"" + text + "\"");
     return true;
 }
@@ -149,11 +154,11 @@ struct Options {
     double from = -1, to = -1; // seconds; -1: the recording's own ends
     int width = PictureSettings{}.width, height = PictureSettings{}.height;
     bool follow = false;
-    double window = 10; // seconds the live picture shows
+    double window = kLiveSeconds; // seconds the live picture shows
     std::string file;
 };
 
-// The samples --follow keeps: 10 s for the live line, or the live
+// The samples --follow keeps: the live line's seconds, or the live
 // picture's --window when that is longer.
 std::size_t LiveSamples(const Options& options)
 {
@@ -177,7 +182,8 @@ bool WithinBounds(const Options& options)
     if (!options.png.empty() && pixels > mostPixels)
         return Fail("--size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
                     " makes " + Figure(pixels) + " pixels; a picture has at most " + Figure(mostPixels) +
-                    (options.follow ? " with --follow, which draws it anew every 2 s" : ""));
+                    (options.follow ? " with --follow, which draws it anew every " + std::to_string(kLiveEverySeconds) + " s"
+                                    : ""));
     if (options.minFreq * 4 > options.rate)
         return Fail("--min-freq " + Figure(options.minFreq) + " must lie below a quarter of --rate " +
                     Figure(options.rate) + ": a period takes more than a few samples");
@@ -205,13 +211,13 @@ bool TakeOption(int key, const char* value, Options* options)
 {
     switch (key) {
     case kRate:
-        return NumberIn("--rate", value, 1, 1e6, &options->rate);
+        return NumberIn({"--rate", 1, 1e6}, value, &options->rate);
     case kVref:
-        return NumberIn("--vref", value, 0.001, 1000, &options->vref);
+        return NumberIn({"--vref", 0.001, 1000}, value, &options->vref);
     case kMinFreq:
-        return NumberIn("--min-freq", value, 0.01, 1e5, &options->minFreq);
+        return NumberIn({"--min-freq", 0.01, 1e5}, value, &options->minFreq);
     case kGain:
-        return NumberIn("--gain", value, 1, 1e6, &options->gain);
+        return NumberIn({"--gain", 1, 1e6}, value, &options->gain);
     case kStart:
         return StartTime(value, &options->start);
     case kFrom:
@@ -221,7 +227,7 @@ bool TakeOption(int key, const char* value, Options* options)
     case kSize:
         return Size(value, &options->width, &options->height);
     case kWindow:
-        return NumberIn("--window", value, 1, 3600, &options->window);
+        return NumberIn({"--window", 1, 3600}, value, &options->window);
     case kBeats:
         options->beats = value;
         return true;
@@ -778,8 +784,8 @@ void PrintLiveRate(const SignalQuality& quality, double rate)
                 intervals);
 }
 
-// Every 2 s: the time into the recording, the heart rate of the last 10
-// beats of good signal, the peak-to-peak of the last 10 s.
+// With each live line: the time into the recording, the heart rate of the
+// last beats of good signal, the peak-to-peak of the last seconds.
 void PrintLive(const RecentSamples& recent, const SignalQuality& quality, const Options& options)
 {
     std::printf("at %.1f s: ", recent.Count() / options.rate);
@@ -855,7 +861,7 @@ public:
             m_failed = true;
     }
 
-    // Every 2 s, once there is something to tell: the live line, and the
+    // Every few seconds, once there is something to tell: the live line, and the
     // picture drawn anew (told once when it cannot be, tried again).
     void ShowLive()
     {
@@ -945,7 +951,7 @@ int Follow(const Options& options, BeatsCsv& csv)
         return Fail(why), 2;
     LiveRecording live(options, csv);
     using Clock = std::chrono::steady_clock;
-    Clock::time_point next = Clock::now() + std::chrono::seconds(2);
+    Clock::time_point next = Clock::now() + std::chrono::seconds(kLiveEverySeconds);
     std::vector<int> block;
     while (!g_stop && !follower.Ended()) {
         if (!follower.Read(100, &block, &why))
@@ -957,7 +963,7 @@ int Follow(const Options& options, BeatsCsv& csv)
         live.Add(block);
         if (Clock::now() < next)
             continue;
-        next += std::chrono::seconds(2);
+        next += std::chrono::seconds(kLiveEverySeconds);
         live.ShowLive();
     }
     return live.Finish();

@@ -8,6 +8,8 @@
 #include "PcmFile.h"
 #include "PcmSample.h"
 #include "WireFormat.h"
+#include "serial.h"
+#include "serial_port_map.h"
 
 #include <cerrno>
 #include <chrono>
@@ -39,7 +41,7 @@ void Usage(FILE* out)
         "Usage: pennant-board [options]\n"
         "A simulated Launchpad board for wxPennant. It creates a pseudo-terminal\n"
         "and prints its path on the first line of standard output (point a COM\n"
-        "port at it: WXPENNANT_COM3=<path>), waits for the start character '%c',\n"
+        "port at it: " SERIAL_PORT_VARIABLE_PREFIX "%d=<path>), waits for the start character '%c',\n"
         "then sends samples as the board does: the low character 0x%02X + bits 0-5,\n"
         "then the high character 0x%02X + bits 6-9, about %g samples a second as a\n"
         "%d-baud 8N1 link carries. When the program closes the port the board\n"
@@ -63,8 +65,8 @@ void Usage(FILE* out)
         "\n"
         "The board ends on SIGINT or SIGTERM, within a second whatever it is doing,\n"
         "and prints how many samples it sent to standard error.\n",
-        kStartCharacter, kLowCharacterBase, kHighCharacterBase, kBoardSampleRate, kLinkBaud, kAdcMidScale,
-        kPcmValueText);
+        SERIAL_PRESELECTED_COMM, kStartCharacter, kLowCharacterBase, kHighCharacterBase, kBoardSampleRate,
+        kLinkBaud, kAdcMidScale, kPcmValueText);
 }
 
 struct Options {
@@ -77,81 +79,78 @@ struct Options {
     bool fast = false;
 };
 
+enum OptionKey { kDevice = 1, kWave, kFrequency, kAmplitude, kOffset, kPlay, kLoop, kCount, kSpeed, kFast, kHelp };
+
+const option kLongOptions[] = {
+    {"device", required_argument, nullptr, kDevice},  {"wave", required_argument, nullptr, kWave},
+    {"frequency", required_argument, nullptr, kFrequency}, {"amplitude", required_argument, nullptr, kAmplitude},
+    {"offset", required_argument, nullptr, kOffset},  {"play", required_argument, nullptr, kPlay},
+    {"loop", no_argument, nullptr, kLoop},            {"count", required_argument, nullptr, kCount},
+    {"speed", required_argument, nullptr, kSpeed},    {"fast", no_argument, nullptr, kFast},
+    {"help", no_argument, nullptr, kHelp},            {nullptr, 0, nullptr, 0},
+};
+
 // Each numeric option's sensible range: the wave within the ADC's counts
 // and below the rate's Nyquist frequency, the speed and the count such
 // that sample numbers stay whole numbers a long long holds.
-struct NumberOption {
-    int id;
-    const char* name;
-    double low, high;
+struct NumberKey {
+    int key;
+    NumberOption option;
 };
+
+const NumberKey kNumberOptions[] = {
+    {kFrequency, {"--frequency", 0.001, kBoardSampleRate / 2}},
+    {kAmplitude, {"--amplitude", 0, kAdcFullScale}},
+    {kOffset, {"--offset", 0, kAdcFullScale}},
+    {kCount, {"--count", 0, 1e12}},
+    {kSpeed, {"--speed", 0.001, 1000}},
+};
+
+// A numeric option's value into *number; true, and nothing read, for the
+// others.
+bool ReadNumber(int key, const char* text, double* number)
+{
+    for (const NumberKey& numeric : kNumberOptions) {
+        if (numeric.key == key && !numeric.option.Read(text, number)) {
+            std::fprintf(stderr, "pennant-board: %s\n", numeric.option.Refusal(text).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// One option into the options, its number read already; false, told, for
+// one that is none.
+bool TakeOption(int key, const char* value, double number, Options* options)
+{
+    switch (key) {
+    case kDevice: options->device = value; break;
+    case kWave:
+        if (!ParseWaveShape(value, &options->wave.shape)) {
+            std::fprintf(stderr, "pennant-board: unknown wave: %s\n", value);
+            return false;
+        }
+        break;
+    case kFrequency: options->wave.frequency = number; break;
+    case kAmplitude: options->wave.amplitude = number; break;
+    case kOffset: options->wave.offset = number; break;
+    case kPlay: options->play = value; break;
+    case kLoop: options->loop = true; break;
+    case kCount: options->count = static_cast<long long>(number); break;
+    case kSpeed: options->speed = number; break;
+    case kFast: options->fast = true; break;
+    case kHelp: Usage(stdout); std::exit(0);
+    default: Usage(stderr); return false;
+    }
+    return true;
+}
 
 bool ParseOptions(int argc, char** argv, Options* options)
 {
-    enum {
-        kDevice = 1,
-        kWave,
-        kFrequency,
-        kAmplitude,
-        kOffset,
-        kPlay,
-        kLoop,
-        kCount,
-        kSpeed,
-        kFast,
-        kHelp
-    };
-    static const option longOptions[] = {
-        {"device", required_argument, nullptr, kDevice},
-        {"wave", required_argument, nullptr, kWave},
-        {"frequency", required_argument, nullptr, kFrequency},
-        {"amplitude", required_argument, nullptr, kAmplitude},
-        {"offset", required_argument, nullptr, kOffset},
-        {"play", required_argument, nullptr, kPlay},
-        {"loop", no_argument, nullptr, kLoop},
-        {"count", required_argument, nullptr, kCount},
-        {"speed", required_argument, nullptr, kSpeed},
-        {"fast", no_argument, nullptr, kFast},
-        {"help", no_argument, nullptr, kHelp},
-        {nullptr, 0, nullptr, 0},
-    };
-    const NumberOption numberOptions[] = {
-        {kFrequency, "--frequency", 0.001, kBoardSampleRate / 2},
-        {kAmplitude, "--amplitude", 0, kAdcFullScale},
-        {kOffset, "--offset", 0, kAdcFullScale},
-        {kCount, "--count", 0, 1e12},
-        {kSpeed, "--speed", 0.001, 1000},
-    };
-    int opt;
     double number = 0;
-    while ((opt = getopt_long(argc, argv, "", longOptions, nullptr)) != -1) {
-        for (const NumberOption& numeric : numberOptions) {
-            if (numeric.id == opt && !ParseNumberIn(optarg, numeric.low, numeric.high, &number)) {
-                std::fprintf(stderr, "pennant-board: %s\n",
-                             NumberRangeText(numeric.name, numeric.low, numeric.high, optarg).c_str());
-                return false;
-            }
-        }
-        switch (opt) {
-        case kDevice: options->device = optarg; break;
-        case kWave:
-            if (!ParseWaveShape(optarg, &options->wave.shape)) {
-                std::fprintf(stderr, "pennant-board: unknown wave: %s\n", optarg);
-                return false;
-            }
-            break;
-        case kFrequency: options->wave.frequency = number; break;
-        case kAmplitude: options->wave.amplitude = number; break;
-        case kOffset: options->wave.offset = number; break;
-        case kPlay: options->play = optarg; break;
-        case kLoop: options->loop = true; break;
-        case kCount: options->count = static_cast<long long>(number); break;
-        case kSpeed: options->speed = number; break;
-        case kFast: options->fast = true; break;
-        case kHelp: Usage(stdout); std::exit(0);
-        default: Usage(stderr); return false;
-        }
-    }
+    for (int key; (key = getopt_long(argc, argv, "", kLongOptions, nullptr)) != -1;)
+        if (!ReadNumber(key, optarg, &number) || !TakeOption(key, optarg, number, options))
+            return false;
     if (optind != argc)
         Usage(stderr);
     return optind == argc;

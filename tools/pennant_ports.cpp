@@ -1,10 +1,13 @@
 // pennant-ports: lists the serial devices present and the Comm map in
 // force, and sets or removes a Comm port's line in the user's ports file.
+#include "PortsFileLines.h"
+#include "serial.h"
 #include "serial_port_map.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <getopt.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -192,13 +195,6 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines)
     return true;
 }
 
-bool IsLineFor(const std::string& line, int number)
-{
-    int n = 0;
-    char device[SERIAL_DEVICE_NAME_SIZE];
-    return serial_ports_parse_line(line.c_str(), &n, device, sizeof device) == 1 && n == number;
-}
-
 void MakeFolders(const std::string& folder)
 {
     for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
@@ -341,8 +337,55 @@ private:
     int m_fd;
 };
 
-// Every line for the port goes; the first one is replaced by the new line
-// (or the new line is appended), and all other lines stay as they were.
+// The line that sets Comm `number` to the device, or "" to unset it (a
+// null device). False, with the reason told, when it is not to be written.
+bool LineToWrite(const std::string& root, int number, const char* device, bool force, std::string* line)
+{
+    line->clear();
+    if (device == nullptr)
+        return true;
+    const std::string stored = StoredDevice(root, device, force);
+    if (stored.empty())
+        return false;
+    char text[2048];
+    int parsedNumber = 0;
+    char parsed[sizeof serial_port_mapping{}.device];
+    // Written only as the program will read it back.
+    if (!serial_ports_format_line(number, stored.c_str(), text, sizeof text) ||
+        serial_ports_parse_line(text, &parsedNumber, parsed, sizeof parsed) != 1 || stored != parsed)
+        return Refuse("the name " + stored + " is too long for the ports file; nothing written");
+    *line = text;
+    return true;
+}
+
+// The ports file at `path` with the port's line changed, under its lock.
+bool ChangePortsFile(const std::string& path, int number, const std::string& line)
+{
+    const PortsFileLock lock(path);
+    if (!lock.Held())
+        return Refuse("cannot lock " + path + ".lock: " + std::strerror(errno) + "; nothing written");
+    std::vector<std::string> lines;
+    if (!ReadLines(path, &lines))
+        return false;
+    struct stat st;
+    return WriteLines(path, PortLinesChanged(lines, number, line),
+                      stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644);
+}
+
+// What the change makes of the port, and the variable that wins over it.
+void TellChanged(int number, const std::string& line, const std::string& path)
+{
+    if (line.empty())
+        std::printf("Comm%d opens its default again (%s)\n", number, path.c_str());
+    else
+        std::printf("Comm%d opens %s (%s)\n", number, line.c_str() + line.find('=') + 1, path.c_str());
+    char variable[32];
+    serial_port_variable(number, variable, sizeof variable);
+    const char* overriding = std::getenv(variable);
+    if (overriding != nullptr && *overriding != '\0')
+        std::printf("Note: %s is set here (%s), and wins over the file while it is.\n", variable, overriding);
+}
+
 int SetOrUnset(const std::string& root, int number, const char* device, bool force)
 {
     const std::string portsFile = PortsFile();
@@ -351,91 +394,82 @@ int SetOrUnset(const std::string& root, int number, const char* device, bool for
         return 1;
     }
     std::string line;
-    if (device != nullptr) {
-        const std::string stored = StoredDevice(root, device, force);
-        char text[2048];
-        int parsedNumber = 0;
-        char parsed[sizeof serial_port_mapping{}.device];
-        if (stored.empty())
-            return 1;
-        // Written only as the program will read it back.
-        if (!serial_ports_format_line(number, stored.c_str(), text, sizeof text) ||
-            serial_ports_parse_line(text, &parsedNumber, parsed, sizeof parsed) != 1 ||
-            stored != parsed) {
-            Refuse("the name " + stored + " is too long for the ports file; nothing written");
-            return 1;
-        }
-        line = text;
-    }
+    if (!LineToWrite(root, number, device, force, &line))
+        return 1;
     MakeFolders(portsFile.substr(0, portsFile.rfind('/')));
     const std::string path = FileToChange(portsFile);
-    if (path.empty())
+    if (path.empty() || !ChangePortsFile(path, number, line))
         return 1;
-    const PortsFileLock lock(path);
-    if (!lock.Held()) {
-        Refuse("cannot lock " + path + ".lock: " + std::strerror(errno) + "; nothing written");
-        return 1;
-    }
-    std::vector<std::string> lines;
-    if (!ReadLines(path, &lines))
-        return 1;
-    bool placed = line.empty();
-    std::vector<std::string> changed;
-    for (const std::string& old : lines) {
-        if (!IsLineFor(old, number)) {
-            changed.push_back(old);
-        } else if (!placed) {
-            changed.push_back(line);
-            placed = true;
-        }
-    }
-    if (!placed)
-        changed.push_back(line);
-    struct stat st;
-    if (!WriteLines(path, changed, stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644))
-        return 1;
-    if (line.empty())
-        std::printf("Comm%d opens its default again (%s)\n", number, path.c_str());
-    else
-        std::printf("Comm%d opens %s (%s)\n", number, line.c_str() + line.find('=') + 1,
-                    path.c_str());
-    char variable[32];
-    serial_port_variable(number, variable, sizeof variable);
-    const char* overriding = std::getenv(variable);
-    if (overriding != nullptr && *overriding != '\0')
-        std::printf("Note: %s is set here (%s), and wins over the file while it is.\n", variable,
-                    overriding);
+    TellChanged(number, line, path);
     return 0;
+}
+
+enum OptionKey { kRoot = 1, kForce, kHelp };
+
+// Before the command: --root and --help; after set: --force. Each pass
+// stops at the first operand, so that "unset -1" is told its number is
+// none, as a device name that starts with a dash is taken as it is.
+const option kOptions[] = {
+    {"root", required_argument, nullptr, kRoot},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
+};
+const option kSetOptions[] = {
+    {"force", no_argument, nullptr, kForce},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The operands of argv after its options, from argv[1]; false when an
+// option is none of `options`. Each option found goes to *found.
+bool Operands(int argc, char** argv, const option* options, std::vector<int>* found, std::string* root,
+              std::vector<std::string>* operands)
+{
+    opterr = 0; // its own usage text, not getopt's words
+    optind = 0; // a pass of its own, from argv[1]
+    for (int key; (key = getopt_long(argc, argv, "+:", options, nullptr)) != -1;) {
+        if (key == '?' || key == ':')
+            return false;
+        if (key == kRoot)
+            *root = optarg;
+        found->push_back(key);
+    }
+    operands->assign(argv + optind, argv + argc);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     std::string root = "/";
-    if (args.size() >= 2 && args[0] == "--root") {
-        root = args[1];
-        args.erase(args.begin(), args.begin() + 2);
+    std::vector<int> found;
+    std::vector<std::string> args;
+    if (!Operands(argc, argv, kOptions, &found, &root, &args)) {
+        Usage(stderr);
+        return 2;
     }
-    int number = 0;
-    if (args.empty()) {
+    const bool help = std::find(found.begin(), found.end(), kHelp) != found.end();
+    if (help && args.empty()) {
+        Usage(stdout);
+        return 0;
+    }
+    if (args.empty() && !help) {
         ListDevices(root);
         ListMap();
         return 0;
     }
-    if (args[0] == "--help" && args.size() == 1) {
-        Usage(stdout);
-        return 0;
+    int number = 0;
+    const int command = argc - static_cast<int>(args.size()); // where "set" or "unset" stands
+    if (!help && args[0] == "set") {
+        std::vector<int> setFound;
+        std::vector<std::string> operands;
+        if (Operands(static_cast<int>(args.size()), argv + command, kSetOptions, &setFound, &root, &operands) &&
+            operands.size() == 2)
+            return ParseComm(operands[0].c_str(), &number)
+                       ? SetOrUnset(root, number, operands[1].c_str(), !setFound.empty())
+                       : 1;
     }
-    const bool force = args[0] == "set" && args.size() == 4 && args[1] == "--force";
-    if (force)
-        args.erase(args.begin() + 1);
-    if (args[0] == "set" && args.size() == 3)
-        return ParseComm(args[1].c_str(), &number)
-                   ? SetOrUnset(root, number, args[2].c_str(), force)
-                   : 1;
-    if (args[0] == "unset" && args.size() == 2)
+    if (!help && args[0] == "unset" && args.size() == 2)
         return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr, false) : 1;
     Usage(stderr);
     return 2;
