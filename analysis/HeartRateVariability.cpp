@@ -112,39 +112,56 @@ std::vector<NormalInterval> RateIntervalsOf(const BeatRuns& runs)
     return rate;
 }
 
+namespace {
+
+double Milliseconds(const NormalInterval& interval, double rate)
+{
+    return 1000.0 * interval.samples / rate;
+}
+
+// RMSSD and pNN50, over the successive differences of NN intervals that
+// follow each other.
+void SuccessiveDifferences(const std::vector<NormalInterval>& normals, double rate, HeartRateVariability* hrv)
+{
+    double successive = 0.0;
+    std::size_t pairs = 0, above50 = 0;
+    for (std::size_t i = 1; i < normals.size(); ++i) {
+        if (!normals[i].followsNormal)
+            continue;
+        const double difference = Milliseconds(normals[i], rate) - Milliseconds(normals[i - 1], rate);
+        successive += difference * difference;
+        // In samples, not ms: at 480 a second, 24 of them are exactly
+        // 50 ms, which is not more than 50 ms.
+        const double apart = std::fabs(normals[i].samples - normals[i - 1].samples);
+        above50 += apart * 1000.0 > 50.0 * rate ? 1 : 0;
+        ++pairs;
+    }
+    if (pairs > 0) {
+        hrv->rmssd = std::sqrt(successive / static_cast<double>(pairs));
+        hrv->pnn50 = 100.0 * static_cast<double>(above50) / static_cast<double>(pairs);
+    }
+}
+
+} // namespace
+
 HeartRateVariability HeartRateVariabilityOf(const BeatRuns& runs, double rate)
 {
     const NormalIntervals nn = NormalIntervalsOf(runs);
     const std::vector<NormalInterval>& normals = nn.intervals;
-    auto ms = [rate](const NormalInterval& interval) { return 1000.0 * interval.samples / rate; };
     HeartRateVariability hrv;
     hrv.leftOut = nn.leftOut;
     hrv.intervals = normals.size();
     double sum = 0.0;
     for (const NormalInterval& interval : normals)
-        sum += ms(interval);
+        sum += Milliseconds(interval, rate);
     hrv.seconds = sum / 1000.0;
     if (hrv.intervals < 2)
         return hrv;
     const double mean = sum / static_cast<double>(hrv.intervals);
-    double squares = 0.0, successive = 0.0;
-    std::size_t pairs = 0, above50 = 0;
-    for (std::size_t i = 0; i < normals.size(); ++i) {
-        squares += (ms(normals[i]) - mean) * (ms(normals[i]) - mean);
-        if (normals[i].followsNormal) {
-            const double difference = ms(normals[i]) - ms(normals[i - 1]);
-            successive += difference * difference;
-            // In samples, not ms: at 480 a second, 24 of them are exactly
-            // 50 ms, which is not more than 50 ms.
-            const double apart = std::fabs(normals[i].samples - normals[i - 1].samples);
-            above50 += apart * 1000.0 > 50.0 * rate ? 1 : 0;
-            ++pairs;
-        }
-    }
+    double squares = 0.0;
+    for (const NormalInterval& interval : normals)
+        squares += (Milliseconds(interval, rate) - mean) * (Milliseconds(interval, rate) - mean);
     hrv.sdnn = std::sqrt(squares / static_cast<double>(hrv.intervals - 1));
-    if (pairs > 0) {
-        hrv.rmssd = std::sqrt(successive / static_cast<double>(pairs));
-        hrv.pnn50 = 100.0 * static_cast<double>(above50) / static_cast<double>(pairs);
-    }
+    SuccessiveDifferences(normals, rate, &hrv);
     return hrv;
 }

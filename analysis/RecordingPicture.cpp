@@ -159,28 +159,30 @@ void PictureTrace::Add(std::size_t first, const int* samples, std::size_t count)
     }
 }
 
-bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
-                   const PictureSettings& settings, const std::string& path, std::string* error)
+namespace {
+
+// Where the plot's values lie: times in seconds across, volts up.
+struct PlotScale {
+    PlotScale(const PictureTrace& trace, const PictureSettings& settings)
+        : area(LayoutOf(settings)), volts(VoltsPerCount(settings.vref)), rate(settings.rate),
+          tMin(settings.from / settings.rate), tMax(settings.to / settings.rate)
+    {
+        const int low = trace.Low(), high = trace.High();
+        const double pad = std::max(1.0, 0.05 * (high - low));
+        vMin = (low - pad) * volts;
+        vMax = (high + pad) * volts;
+    }
+    double X(double t) const { return area.left + (t - tMin) / (tMax - tMin) * (area.right - area.left); }
+    double Y(double v) const { return area.bottom - (v - vMin) / (vMax - vMin) * (area.bottom - area.top); }
+
+    PictureLayout area;
+    double volts, rate, tMin, tMax, vMin = 0, vMax = 0;
+};
+
+// Poor windows under everything else, in a pale orange.
+void ShadePoorWindows(cairo_t* cr, const SignalQuality& quality, const PictureSettings& settings,
+                      const PictureLayout& area)
 {
-    const PictureLayout area = LayoutOf(settings);
-    const double volts = VoltsPerCount(settings.vref);
-    const int low = trace.Low(), high = trace.High();
-    const double pad = std::max(1.0, 0.05 * (high - low));
-    const double vMin = (low - pad) * volts, vMax = (high + pad) * volts;
-    const double tMin = settings.from / settings.rate, tMax = settings.to / settings.rate;
-    auto x = [&](double t) { return area.left + (t - tMin) / (tMax - tMin) * (area.right - area.left); };
-    auto y = [&](double v) { return area.bottom - (v - vMin) / (vMax - vMin) * (area.bottom - area.top); };
-
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
-    cairo_set_line_width(cr, 1);
-
-    // Poor windows under everything else, in a pale orange.
     cairo_set_source_rgb(cr, 1.0, 0.9, 0.78);
     for (const QualityWindow& window : quality.Windows()) {
         if (window.Good() || window.to <= settings.from || window.from >= settings.to)
@@ -190,16 +192,25 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
         cairo_rectangle(cr, left, area.top, right - left, area.bottom - area.top);
         cairo_fill(cr);
     }
+}
 
-    if (tMax - tMin <= kPaperGridMostSeconds + 1e-9)
-        DrawPaperGrid(cr, area, tMin, tMax, x);
-    // The grid and the labels of both axes, on round steps.
-    DrawAxis(cr, area, Axis::Time, tMin, tMax, mpTickStep(tMax - tMin, area.right - area.left, 90), x);
-    DrawAxis(cr, area, Axis::Volts, vMin, vMax, mpTickStep(vMax - vMin, area.bottom - area.top, 40), y);
+// The grids, the labels of both axes on round steps, the caption, the axes'
+// names and the frame.
+void DrawFrame(cairo_t* cr, const PlotScale& scale, const std::string& caption, int height)
+{
+    const PictureLayout& area = scale.area;
+    auto x = [&](double t) { return scale.X(t); };
+    auto y = [&](double v) { return scale.Y(v); };
+    if (scale.tMax - scale.tMin <= kPaperGridMostSeconds + 1e-9)
+        DrawPaperGrid(cr, area, scale.tMin, scale.tMax, x);
+    DrawAxis(cr, area, Axis::Time, scale.tMin, scale.tMax,
+             mpTickStep(scale.tMax - scale.tMin, area.right - area.left, 90), x);
+    DrawAxis(cr, area, Axis::Volts, scale.vMin, scale.vMax,
+             mpTickStep(scale.vMax - scale.vMin, area.bottom - area.top, 40), y);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, area.left, area.CaptionRow());
-    cairo_show_text(cr, CaptionOf(settings, quality).c_str());
-    cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, settings.height - 12);
+    cairo_show_text(cr, caption.c_str());
+    cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, height - 12);
     cairo_show_text(cr, "time (s)");
     cairo_save(cr);
     cairo_move_to(cr, 18, (area.top + area.bottom) / 2.0 + 30);
@@ -208,24 +219,31 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
     cairo_restore(cr);
     cairo_rectangle(cr, area.left + 0.5, area.top + 0.5, area.right - area.left, area.bottom - area.top);
     cairo_stroke(cr);
+}
 
-    // The trace: each pixel column from its lowest to its highest sample,
-    // joined to the next, so that hours of samples draw as fast as seconds.
+// The trace: each pixel column from its lowest to its highest sample,
+// joined to the next, so that hours of samples draw as fast as seconds.
+void DrawTrace(cairo_t* cr, const PictureTrace& trace, const PlotScale& scale)
+{
     cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
     bool started = false;
     for (const PictureTrace::Column& column : trace.Columns()) {
         if (!column.seen)
             continue;
-        const double t = column.first / settings.rate;
+        const double t = column.first / scale.rate;
         if (!started)
-            cairo_move_to(cr, x(t), y(column.low * volts));
+            cairo_move_to(cr, scale.X(t), scale.Y(column.low * scale.volts));
         started = true;
-        cairo_line_to(cr, x(t), y(column.low * volts));
-        cairo_line_to(cr, x(t), y(column.high * volts));
+        cairo_line_to(cr, scale.X(t), scale.Y(column.low * scale.volts));
+        cairo_line_to(cr, scale.X(t), scale.Y(column.high * scale.volts));
     }
     cairo_stroke(cr);
+}
 
-    // The beats, as red marks along the top of the plot.
+// The beats, as red marks along the top of the plot.
+void MarkBeats(cairo_t* cr, const SignalQuality& quality, const PictureSettings& settings,
+               const PictureLayout& area)
+{
     cairo_set_source_rgb(cr, 0.85, 0, 0);
     for (std::size_t beat : quality.Beats()) {
         if (beat < settings.from || beat >= settings.to)
@@ -234,13 +252,15 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
         cairo_rectangle(cr, column - 1, area.MarkRow() - 4, 3, 10);
         cairo_fill(cr);
     }
+}
 
-    cairo_destroy(cr);
-    // Opened here, so that a failure comes with the system's reason.
+// The picture as a PNG file, opened here so that a failure comes with the
+// system's reason.
+bool WritePng(cairo_surface_t* surface, const std::string& path, std::string* error)
+{
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
         *error = std::strerror(errno);
-        cairo_surface_destroy(surface);
         return false;
     }
     const cairo_status_t status = cairo_surface_write_to_png_stream(
@@ -251,11 +271,34 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
                        : CAIRO_STATUS_WRITE_ERROR;
         },
         out);
-    cairo_surface_destroy(surface);
     const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
     if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
         *error = std::strerror(writeError != 0 ? writeError : errno);
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
+                   const PictureSettings& settings, const std::string& path, std::string* error)
+{
+    const PlotScale scale(trace, settings);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 13);
+    cairo_set_line_width(cr, 1);
+    ShadePoorWindows(cr, quality, settings, scale.area);
+    DrawFrame(cr, scale, CaptionOf(settings, quality), settings.height);
+    DrawTrace(cr, trace, scale);
+    MarkBeats(cr, quality, settings, scale.area);
+    cairo_destroy(cr);
+    const bool written = WritePng(surface, path, error);
+    cairo_surface_destroy(surface);
+    return written;
 }

@@ -73,32 +73,8 @@ wxPennantFrame::wxPennantFrame(wxFrame* parent, const wxString& title)
 
     m_plot = new mpWindow(this, wxID_ANY, wxPoint(30, 30), wxDefaultSize, wxSUNKEN_BORDER);
 
-    m_logText = new wxTextCtrl(this, wxID_ANY, "This is Data log window.\n", wxPoint(0, 250),
-                               wxDefaultSize, wxTE_MULTILINE, wxDefaultValidator, "text");
-    m_logText->SetBackgroundColour(wxColour("wheat"));
-#ifdef __WXGTK__
-    // GTK gives a multi-line control a best height of about one line, too
-    // little for its scroll bar (GTK complains on every redraw) and for the
-    // lines a user wants to see. Elsewhere the toolkit's own height stands.
-    m_logText->SetMinSize(wxSize(-1, kLogPaneLines * m_logText->GetCharHeight()));
-#endif
-    // Every log message of the process now lands in the pane as a line.
-    m_oldLog = wxLog::SetActiveTarget(new wxLogTextCtrl(m_logText));
-
-    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
-    m_recordCheck = new wxCheckBox(m_panel, ID_RECORD, "&Record", wxDefaultPosition,
-                                   wxDefaultSize, 0, wxDefaultValidator, "check");
-    m_recordCheck->SetValue(false);
-
-    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_plot, 1, wxEXPAND | wxALL, 0);
-    sizer->Add(m_panel, 0, wxEXPAND, 0);
-    sizer->Add(m_logText, 0, wxEXPAND, 0);
-    // In pixels at 100 % display scaling: as large on a scaled display.
-    SetMinSize(FromDIP(wxSize(800, 600)));
-    SetSizer(sizer);
-    Centre(wxBOTH);
+    CreateLogPane();
+    LayOut();
 
     SetUpPlot();
 
@@ -114,6 +90,41 @@ wxPennantFrame::~wxPennantFrame()
     // Before the pane goes, so that no message can reach it any more.
     delete wxLog::SetActiveTarget(m_oldLog);
     delete m_timer;
+}
+
+// The log pane, where every log message of the process lands as a line.
+void wxPennantFrame::CreateLogPane()
+{
+    m_logText = new wxTextCtrl(this, wxID_ANY, "This is Data log window.\n", wxPoint(0, 250),
+                               wxDefaultSize, wxTE_MULTILINE, wxDefaultValidator, "text");
+    m_logText->SetBackgroundColour(wxColour("wheat"));
+#ifdef __WXGTK__
+    // GTK gives a multi-line control a best height of about one line, too
+    // little for its scroll bar (GTK complains on every redraw) and for the
+    // lines a user wants to see. Elsewhere the toolkit's own height stands.
+    m_logText->SetMinSize(wxSize(-1, kLogPaneLines * m_logText->GetCharHeight()));
+#endif
+    m_oldLog = wxLog::SetActiveTarget(new wxLogTextCtrl(m_logText));
+}
+
+// The Record check box on its panel, and the plot above the panel and the
+// log pane.
+void wxPennantFrame::LayOut()
+{
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    m_recordCheck = new wxCheckBox(m_panel, ID_RECORD, "&Record", wxDefaultPosition,
+                                   wxDefaultSize, 0, wxDefaultValidator, "check");
+    m_recordCheck->SetValue(false);
+
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_plot, 1, wxEXPAND | wxALL, 0);
+    sizer->Add(m_panel, 0, wxEXPAND, 0);
+    sizer->Add(m_logText, 0, wxEXPAND, 0);
+    // In pixels at 100 % display scaling: as large on a scaled display.
+    SetMinSize(FromDIP(wxSize(800, 600)));
+    SetSizer(sizer);
+    Centre(wxBOTH);
 }
 
 void wxPennantFrame::CreateMenus()

@@ -46,6 +46,8 @@ private:
     void OnCheckBox(wxCommandEvent& event);
 
     void CreateMenus();
+    void CreateLogPane();
+    void LayOut();
     void SetUpPlot();
     // A tick's work on the bytes it received: no I/O but the recording.
     void DecodeReceived(const unsigned char* bytes, int count);

@@ -140,50 +140,42 @@ void mpFXYVector::ExtendRun(const wxPoint& point)
     m_run.push_back(point);
 }
 
-// Segments that lie inside the window are gathered into polylines; a
-// segment that has to be cut ends its polyline and is drawn on its own.
+// The points a stretch of kPolylinePoints segments at a time: a repaint of
+// a strip skips the stretches that lie wholly outside it.
 void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
+{
+    m_run.clear();
+    m_run.reserve(m_xs.size());
+    wxRect painted;
+    dc.GetClippingBox(painted);
+    for (std::size_t first = 0; first + 1 < m_xs.size(); first += kPolylinePoints) {
+        const std::size_t last = std::min(first + kPolylinePoints, m_xs.size() - 1);
+        if (!OutsidePainted(view, painted, first, last))
+            PlotSegments(dc, view, first, last);
+    }
+}
+
+bool mpFXYVector::OutsidePainted(const mpViewport& view, const wxRect& painted, std::size_t first,
+                                 std::size_t last) const
+{
+    const auto [lowest, highest] = std::minmax_element(m_xs.begin() + first, m_xs.begin() + last + 1);
+    return view.PixelX(*highest) + kStrokeMargin < painted.GetLeft() ||
+           view.PixelX(*lowest) - kStrokeMargin > painted.GetRight();
+}
+
+// The segments from point `first` to point `last`: those that lie inside
+// the window are gathered into polylines; a segment that has to be cut ends
+// its polyline and is drawn on its own. Each point is mapped to pixels
+// once, as the end of one segment and the start of the next.
+void mpFXYVector::PlotSegments(wxDC& dc, const mpViewport& view, std::size_t first, std::size_t last)
 {
     const double left = -kClipMargin, top = -kClipMargin;
     const double right = view.GetWidth() - 1 + kClipMargin;
     const double bottom = view.GetHeight() - 1 + kClipMargin;
-    auto inside = [&](double x, double y) {
-        return x >= left && x <= right && y >= top && y <= bottom;
-    };
-    auto flush = [&]() {
-        if (m_run.size() > 1)
-            dc.DrawLines(static_cast<int>(m_run.size()), m_run.data());
-        m_run.clear();
-    };
-
-    m_run.clear();
-    m_run.reserve(m_xs.size());
-    if (m_xs.empty())
-        return;
-    // A repaint of a strip skips the polylines that lie wholly outside it.
-    wxRect painted;
-    dc.GetClippingBox(painted);
-    auto outsidePainted = [&](std::size_t first, std::size_t last) {
-        const auto [lowest, highest] =
-            std::minmax_element(m_xs.begin() + first, m_xs.begin() + last + 1);
-        return view.PixelX(*highest) + kStrokeMargin < painted.GetLeft() ||
-               view.PixelX(*lowest) - kStrokeMargin > painted.GetRight();
-    };
-    // Each point is mapped to pixels once, as the end of one segment and
-    // the start of the next.
-    double previousX = view.PixelX(m_xs[0]);
-    double previousY = view.PixelY(m_ys[0]);
-    for (std::size_t k = 1; k < m_xs.size(); ++k) {
-        if ((k - 1) % kPolylinePoints == 0) {
-            flush();
-            const std::size_t last = std::min(k - 1 + kPolylinePoints, m_xs.size() - 1);
-            if (outsidePainted(k - 1, last)) {
-                k = last;
-                previousX = view.PixelX(m_xs[k]);
-                previousY = view.PixelY(m_ys[k]);
-                continue;
-            }
-        }
+    auto inside = [&](double x, double y) { return x >= left && x <= right && y >= top && y <= bottom; };
+    double previousX = view.PixelX(m_xs[first]);
+    double previousY = view.PixelY(m_ys[first]);
+    for (std::size_t k = first + 1; k <= last; ++k) {
         const double x = view.PixelX(m_xs[k]);
         const double y = view.PixelY(m_ys[k]);
         mpSegment s = {previousX, previousY, x, y};
@@ -195,11 +187,18 @@ void mpFXYVector::PlotLines(wxDC& dc, const mpViewport& view)
             ExtendRun(ToPixel(s.x1, s.y1));
             continue;
         }
-        flush();
+        FlushRun(dc);
         if (mpClipSegment(s, left, top, right, bottom))
             dc.DrawLine(ToPixel(s.x0, s.y0), ToPixel(s.x1, s.y1));
     }
-    flush();
+    FlushRun(dc);
+}
+
+void mpFXYVector::FlushRun(wxDC& dc)
+{
+    if (m_run.size() > 1)
+        dc.DrawLines(static_cast<int>(m_run.size()), m_run.data());
+    m_run.clear();
 }
 
 void mpFXYVector::PlotDots(wxDC& dc, const mpViewport& view)

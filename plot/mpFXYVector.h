@@ -63,6 +63,9 @@ private:
     void NoteChange(std::size_t k, double x);
 
     void PlotLines(wxDC& dc, const mpViewport& view);
+    bool OutsidePainted(const mpViewport& view, const wxRect& painted, std::size_t first, std::size_t last) const;
+    void PlotSegments(wxDC& dc, const mpViewport& view, std::size_t first, std::size_t last);
+    void FlushRun(wxDC& dc);
     void ExtendRun(const wxPoint& point);
     void PlotDots(wxDC& dc, const mpViewport& view);
     void PlotName(wxDC& dc, const mpViewport& view);
