@@ -254,3 +254,12 @@ void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(released));
 }
+
+std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate)
+{
+    BeatDetector detector(rate);
+    std::vector<std::size_t> beats;
+    detector.Add(samples.data(), samples.size(), &beats);
+    detector.Finish(&beats);
+    return beats;
+}

@@ -65,4 +65,8 @@ private:
     bool m_released = false;
 };
 
+// The sample indices of the R peaks of a whole recording, by the detector
+// above.
+std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate);
+
 #endif // ANALYSIS_BEATDETECTOR_H

@@ -7,6 +7,17 @@
 
 namespace {
 
+// Zong, Moody and Jiang's own figures: the 16 Hz low-pass (here two
+// second-order sections), the 130 ms window the curve's length is taken
+// over, the 250 ms eye-closing period after a QRS, the threshold at a
+// third of the QRS lengths' level (the level over 3), and each QRS's length moving that level
+// by an eighth of the difference.
+constexpr double kLowPassHz = 16.0;
+constexpr double kWindowSeconds = 0.130;
+constexpr double kEyeClosingSeconds = 0.250;
+constexpr double kLevelOverThreshold = 3.0;
+constexpr double kLevelWeight = 1.0 / 8.0;
+
 // The length of one sample's step of a flat line: below it a step counts
 // with its square, above it almost linearly, so that small noise adds
 // little and a QRS's slopes much. It is the step of a slope that would
@@ -27,15 +38,16 @@ constexpr double kLearnSeconds = 10.0;
 // any signal, which would then never rise through it. That floor never
 // raises the level: an artefact taller than the QRSs would leave the
 // detector deaf to them for as long as it takes to halve back.
-constexpr double kQuietSeconds = 2.0;
+constexpr double kQuietSeconds = 2.0, kQuietLowering = 0.5;
 
 } // namespace
 
 LengthTransformDetector::LengthTransformDetector(double rate)
-    : m_rate(rate), m_window(Samples(0.130, rate)), m_eyeClosing(Samples(0.250, rate)),
-      m_learn(Samples(kLearnSeconds, rate)), m_second(Samples(1.0, rate)),
+    : m_rate(rate), m_window(Samples(kWindowSeconds, rate)), m_eyeClosing(Samples(kEyeClosingSeconds, rate)),
+      m_learn(Samples(kLearnSeconds, rate)), m_oneSecond(Samples(1.0, rate)),
       m_quiet(Samples(kQuietSeconds, rate)),
-      m_low(Biquad::Pass::Low, 16.0, rate), m_low2(Biquad::Pass::Low, 16.0, rate), m_filtered(m_learn + 2 * m_window + 2),
+      m_low(Biquad::Pass::Low, kLowPassHz, rate), m_low2(Biquad::Pass::Low, kLowPassHz, rate),
+      m_filtered(m_learn + 2 * m_window + 2),
       m_step(m_filtered.Capacity()), m_length(m_filtered.Capacity())
 {
 }
@@ -88,38 +100,41 @@ void LengthTransformDetector::Lengthen(std::size_t i)
     m_length[i] = std::max(0.0, m_sum);
 }
 
+// The median over each second of the first `samples` of what `of` gives
+// for that second's [from, to).
+template <typename PerSecond>
+double LengthTransformDetector::MedianPerSecond(std::size_t samples, PerSecond of) const
+{
+    std::vector<double> values;
+    for (std::size_t from = 0; from < samples; from += m_oneSecond)
+        values.push_back(of(from, std::min(samples, from + m_oneSecond)));
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // The flat step from the ECG's range, then the lengths of what came so far
 // and the threshold's start from them.
 void LengthTransformDetector::Learn(std::size_t samples)
 {
-    std::vector<double> ranges;
-    for (std::size_t from = 0; from < samples; from += m_second) {
-        const std::size_t to = std::min(samples, from + m_second);
+    const double range = MedianPerSecond(samples, [this](std::size_t from, std::size_t to) {
         double low = m_filtered[from], high = m_filtered[from];
         for (std::size_t i = from; i < to; ++i) {
             low = std::min(low, m_filtered[i]);
             high = std::max(high, m_filtered[i]);
         }
-        ranges.push_back(high - low);
-    }
-    const auto range = ranges.begin() + static_cast<std::ptrdiff_t>(ranges.size() / 2);
-    std::nth_element(ranges.begin(), range, ranges.end());
-    m_flatStep = std::max(kLeastFlatStep, *range / (kFlatStepSeconds * m_rate));
+        return high - low;
+    });
+    m_flatStep = std::max(kLeastFlatStep, range / (kFlatStepSeconds * m_rate));
     for (std::size_t i = 0; i < samples; ++i)
         Lengthen(i);
-
-    std::vector<double> highest;
-    for (std::size_t from = 0; from < samples; from += m_second) {
-        const std::size_t to = std::min(samples, from + m_second);
+    m_qrsLength = MedianPerSecond(samples, [this](std::size_t from, std::size_t to) {
         double most = 0.0;
         for (std::size_t i = from; i < to; ++i)
             most = std::max(most, m_length[i]);
-        highest.push_back(most);
-    }
-    const auto middle = highest.begin() + static_cast<std::ptrdiff_t>(highest.size() / 2);
-    std::nth_element(highest.begin(), middle, highest.end());
-    m_qrsLength = *middle;
-    m_threshold = m_qrsLength / 3.0;
+        return most;
+    });
+    m_threshold = m_qrsLength / kLevelOverThreshold;
     m_learnt = true;
 }
 
@@ -129,8 +144,8 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
         double highest = 0.0;
         for (std::size_t j = m_quietSince; j <= i; ++j)
             highest = std::max(highest, m_length[j]);
-        m_qrsLength = std::max(0.5 * m_qrsLength, std::min(m_qrsLength, highest));
-        m_threshold = m_qrsLength / 3.0;
+        m_qrsLength = std::max(kQuietLowering * m_qrsLength, std::min(m_qrsLength, highest));
+        m_threshold = m_qrsLength / kLevelOverThreshold;
         m_quietSince = i;
     }
     const bool crossing = m_length[i - 1] <= m_threshold && m_length[i] > m_threshold;
@@ -143,8 +158,8 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
     for (std::size_t j = i; j < std::min(m_count, i + m_eyeClosing); ++j)
         if (m_length[j] > m_length[highest])
             highest = j;
-    m_qrsLength += (m_length[highest] - m_qrsLength) / 8.0;
-    m_threshold = m_qrsLength / 3.0;
+    m_qrsLength += kLevelWeight * (m_length[highest] - m_qrsLength);
+    m_threshold = m_qrsLength / kLevelOverThreshold;
     // The quiet stretch starts after this QRS's own length.
     m_quietSince = i + m_eyeClosing;
     m_last = Deflection(Onset(highest));

@@ -32,12 +32,14 @@ private:
     void Filter(int sample);
     void Lengthen(std::size_t i);
     void Learn(std::size_t samples);
+    template <typename PerSecond>
+    double MedianPerSecond(std::size_t samples, PerSecond of) const;
     void Consider(std::size_t i, std::vector<std::size_t>* beats);
     std::size_t Onset(std::size_t crossing) const;
     std::size_t Deflection(std::size_t onset) const;
 
     double m_rate;
-    std::size_t m_window, m_eyeClosing, m_learn, m_second, m_quiet;
+    std::size_t m_window, m_eyeClosing, m_learn, m_oneSecond, m_quiet;
     double m_flatStep = 0.0; // in ADC counts, once learnt
     Biquad m_low, m_low2;
     SignalHistory m_filtered, m_step, m_length;

@@ -1,5 +1,6 @@
 #include "RecordingPicture.h"
 
+#include "HeartRate.h"
 #include "mpTicks.h"
 
 #include <cairo.h>

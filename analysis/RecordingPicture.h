@@ -7,7 +7,6 @@
 #define ANALYSIS_RECORDINGPICTURE_H
 
 #include "BoardLink.h"
-#include "RecordingAnalysis.h"
 #include "SignalQuality.h"
 
 #include <cstddef>

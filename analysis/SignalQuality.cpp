@@ -36,7 +36,7 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(kBeatMatchSeconds * rate))), m_origin(origin), m_detector(rate),
-      m_second(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
+      m_lengthTransform(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
       m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate)))
 {
 }
@@ -71,14 +71,14 @@ void SignalQuality::AddBlock(const int* samples, std::size_t count)
     m_detector.Add(samples, count, &m_found);
     TakeFound(m_found, &m_beats);
     TakeRefined();
-    m_second.Add(samples, count, &m_found);
-    TakeFound(m_found, &m_secondBeats);
+    m_lengthTransform.Add(samples, count, &m_found);
+    TakeFound(m_found, &m_lengthTransformBeats);
     CountClipped(samples, count);
     m_kurtosis.Add(samples, count);
     m_count += count;
     // A window is final once the next is sure not to be a short end that
     // joins it, and both detectors are settled past it.
-    const std::size_t settled = std::min(m_detector.Settled(), m_second.Settled());
+    const std::size_t settled = std::min(m_detector.Settled(), m_lengthTransform.Settled());
     for (;;) {
         const std::size_t to = (m_windows.size() + 1) * m_window;
         if (m_count < to + m_window / 2 || settled < to + m_tolerance)
@@ -92,8 +92,8 @@ void SignalQuality::Finish()
     m_detector.Finish(&m_found);
     TakeFound(m_found, &m_beats);
     TakeRefined();
-    m_second.Finish(&m_found);
-    TakeFound(m_found, &m_secondBeats);
+    m_lengthTransform.Finish(&m_found);
+    TakeFound(m_found, &m_lengthTransformBeats);
     while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_origin + m_count) {
         const std::size_t to = (m_windows.size() + 1) * m_window;
         Judge(m_count < to + m_window / 2 ? m_count : to);
@@ -211,12 +211,12 @@ void SignalQuality::Judge(std::size_t to)
     QualityWindow window;
     window.from = m_windows.empty() ? m_origin : m_windows.back().to;
     window.to = m_origin + to;
-    window.agreement = BeatAgreement(m_beats, m_secondBeats, window.from, window.to, m_tolerance);
+    window.agreement = BeatAgreement(m_beats, m_lengthTransformBeats, window.from, window.to, m_tolerance);
     const auto first = std::lower_bound(m_beats.begin(), m_beats.end(), window.from);
     const auto last = std::lower_bound(first, m_beats.end(), window.to);
-    const auto secondFirst = std::lower_bound(m_secondBeats.begin(), m_secondBeats.end(), window.from);
+    const auto secondFirst = std::lower_bound(m_lengthTransformBeats.begin(), m_lengthTransformBeats.end(), window.from);
     window.found = static_cast<std::size_t>((last - first) +
-                                            (std::lower_bound(secondFirst, m_secondBeats.end(), window.to) -
+                                            (std::lower_bound(secondFirst, m_lengthTransformBeats.end(), window.to) -
                                              secondFirst));
     const std::size_t interval = MedianInterval(first, last);
     window.bpm = interval == 0 ? 0.0 : 60.0 * m_rate / static_cast<double>(interval);

@@ -75,7 +75,7 @@ public:
 
     // The Pan-Tompkins beats, the ones the analysis reports, so far.
     const std::vector<std::size_t>& Beats() const { return m_beats; }
-    const std::vector<std::size_t>& LengthTransformBeats() const { return m_secondBeats; }
+    const std::vector<std::size_t>& LengthTransformBeats() const { return m_lengthTransformBeats; }
     // The windows judged so far, in order.
     const std::vector<QualityWindow>& Windows() const { return m_windows; }
     // The judged window a sample lies in; null while it is not judged.
@@ -103,11 +103,11 @@ private:
     double m_rate;
     std::size_t m_window, m_tolerance, m_origin;
     BeatDetector m_detector;
-    LengthTransformDetector m_second;
+    LengthTransformDetector m_lengthTransform;
     KurtosisIndex m_kurtosis;
     PeakRefiner m_refiner;
     std::size_t m_beatReach; // samples either side of a beat it is compared over, at most
-    std::vector<std::size_t> m_beats, m_secondBeats, m_found;
+    std::vector<std::size_t> m_beats, m_lengthTransformBeats, m_found;
     std::vector<double> m_times; // the beats' refined times
     std::vector<QualityWindow> m_windows;
     std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin

@@ -6,7 +6,7 @@
 // placed them, the signal judged good and the heart rate right.
 #include "EcgReference.h"
 #include "PcmSample.h"
-#include "RecordingAnalysis.h"
+#include "HeartRate.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
 #include "TestFiles.h"

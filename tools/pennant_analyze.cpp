@@ -7,7 +7,9 @@
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
-#include "RecordingAnalysis.h"
+#include "HeartRate.h"
+#include "Levels.h"
+#include "Spectrum.h"
 #include "RecordingPicture.h"
 #include "SignalQuality.h"
 #include "ToolHost.h"
@@ -375,12 +377,22 @@ private:
     bool m_failed = false;
 };
 
+// The samples every figure and output is of: the whole recording, or
+// --from to --to.
+struct Stretch {
+    std::size_t from = 0; // the first sample
+    std::size_t to = 0;   // one past the last
+};
+
 // The EDF+ copy of the stretch when --edf asks for one, its samples written
 // as they come and its annotations at the end; without it every call does
 // nothing.
 class EdfCopy {
 public:
-    EdfCopy(const std::string& path, const PictureSettings& stretch) : m_path(path), m_stretch(stretch) {}
+    EdfCopy(const std::string& path, const Stretch& stretch, double rate)
+        : m_path(path), m_stretch(stretch), m_rate(rate)
+    {
+    }
 
     bool Open(const Options& options, std::size_t samples)
     {
@@ -399,7 +411,7 @@ public:
             settings.start -= samples / options.rate;
             settings.startEstimated = true;
         }
-        settings.start += m_stretch.from / options.rate;
+        settings.start += m_stretch.from / m_rate;
         if (!m_writer.Open(m_path, settings, &why))
             return Fail(why);
         if (settings.startEstimated)
@@ -426,7 +438,7 @@ public:
             return true;
         std::string why;
         auto seconds = [&](std::size_t sample) {
-            return static_cast<double>(sample - m_stretch.from) / m_stretch.rate;
+            return static_cast<double>(sample - m_stretch.from) / m_rate;
         };
         for (std::size_t beat : quality.Beats()) {
             const QualityWindow* window = quality.WindowOf(beat);
@@ -446,7 +458,8 @@ public:
 
 private:
     std::string m_path;
-    PictureSettings m_stretch;
+    Stretch m_stretch;
+    double m_rate;
     EdfWriter m_writer;
 };
 
@@ -497,8 +510,8 @@ private:
     bool m_long;
 };
 
-// The picture as the options ask for it, of no stretch yet.
-PictureSettings PictureAsAsked(const Options& options)
+// The picture as the options ask for it, of the stretch.
+PictureSettings PictureAsAsked(const Options& options, const Stretch& stretch)
 {
     PictureSettings picture;
     picture.width = options.width;
@@ -506,31 +519,31 @@ PictureSettings PictureAsAsked(const Options& options)
     picture.rate = options.rate;
     picture.vref = options.vref;
     picture.name = std::filesystem::path(options.file).filename().string();
+    picture.from = stretch.from;
+    picture.to = stretch.to;
     return picture;
 }
 
-// The stretch of the recording that the picture draws, checked before any
-// figure is printed.
-bool PictureOf(const Options& options, std::size_t samples, PictureSettings* picture)
+// The stretch the options ask for, checked before any figure is printed.
+bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch)
 {
-    *picture = PictureAsAsked(options);
     const double duration = samples / options.rate;
     const double from = options.from < 0 ? 0.0 : options.from;
     const double to = options.to < 0 ? duration : options.to;
     if (from >= duration || to > duration + 1e-9 || from >= to)
         return Fail("--from and --to must lie in the recording (0 to " + std::to_string(duration) +
                     " s), --from before --to");
-    picture->from = static_cast<std::size_t>(std::lround(from * options.rate));
-    picture->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
+    stretch->from = static_cast<std::size_t>(std::lround(from * options.rate));
+    stretch->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
     const bool drawn = !options.png.empty() || !options.edf.empty();
-    if (picture->to <= picture->from + (drawn ? 1 : 0))
+    if (stretch->to <= stretch->from + (drawn ? 1 : 0))
         return Fail(drawn ? "--from and --to leave fewer than two samples to draw"
                           : "--from and --to leave no sample");
     return true;
 }
 
 // Where the figures are from, when that is not the whole recording.
-void PrintStretch(const PictureSettings& stretch, std::size_t samples, const Options& options)
+void PrintStretch(const Stretch& stretch, std::size_t samples, const Options& options)
 {
     if (options.from >= 0 || options.to >= 0)
         std::printf("stretch: %.3f s to %.3f s of %.3f s\n", stretch.from / options.rate,
@@ -824,16 +837,15 @@ bool WritePicture(const PictureTrace& trace, const SignalQuality& quality,
 bool DrawRecent(const RecentSamples& recent, const SignalQuality& quality, const Options& options,
                 std::string* why)
 {
-    PictureSettings picture = PictureAsAsked(options);
-    picture.from = recent.Since(static_cast<std::size_t>(options.window * options.rate));
-    picture.to = recent.Count();
-    if (picture.to < picture.from + 2)
+    const Stretch last{recent.Since(static_cast<std::size_t>(options.window * options.rate)), recent.Count()};
+    if (last.to < last.from + 2)
         return true;
+    const PictureSettings picture = PictureAsAsked(options, last);
     PictureTrace trace(picture);
-    std::vector<int> stretch;
-    for (std::size_t i = picture.from; i < picture.to; ++i)
-        stretch.push_back(recent[i]);
-    trace.Add(picture.from, stretch.data(), stretch.size());
+    std::vector<int> samples;
+    for (std::size_t i = last.from; i < last.to; ++i)
+        samples.push_back(recent[i]);
+    trace.Add(last.from, samples.data(), samples.size());
     return WritePicture(trace, quality, picture, options.png, why);
 }
 
@@ -972,7 +984,7 @@ int Follow(const Options& options, BeatsCsv& csv)
 // The recording, a block at a time, its stretch into the figures and the
 // outputs asked for: the exit status, 2 when it cannot be read and 1 when
 // an output cannot be written (told either way), else 0.
-int ReadStretch(PcmFileReader& reader, const Options& options, const PictureSettings& stretch,
+int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& stretch,
                 RecordingFigures& figures, PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
 {
     Progress progress(reader.Samples());
@@ -1018,20 +1030,19 @@ int main(int argc, char** argv)
     std::string why;
     if (!reader.Open(options.file, &why))
         return Fail(why), 2;
-    // Every figure and output is of the stretch: the whole recording, or
-    // --from to --to.
-    PictureSettings picture;
-    if (!PictureOf(options, reader.Samples(), &picture))
+    Stretch stretch;
+    if (!StretchOf(options, reader.Samples(), &stretch))
         return 2;
-    EdfCopy edf(options.edf, picture);
+    const PictureSettings picture = PictureAsAsked(options, stretch);
+    EdfCopy edf(options.edf, stretch, options.rate);
     if (!csv.Open() || !edf.Open(options, reader.Samples()))
         return 1;
 
-    RecordingFigures figures(options.rate, picture.from);
+    RecordingFigures figures(options.rate, stretch.from);
     PictureTrace trace(picture);
-    if (const int status = ReadStretch(reader, options, picture, figures, trace, csv, edf))
+    if (const int status = ReadStretch(reader, options, stretch, figures, trace, csv, edf))
         return status;
-    PrintStretch(picture, reader.Samples(), options);
+    PrintStretch(stretch, reader.Samples(), options);
     figures.Print(options);
     if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
         return 1;

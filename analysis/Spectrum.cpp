@@ -1,51 +1,43 @@
-#include "RecordingAnalysis.h"
+#include "Spectrum.h"
 
-#include "BeatDetector.h"
-#include "BoardLink.h"
-#include "HeartRateVariability.h"
+#include "Levels.h"
 
 #include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numeric>
 
-void LevelsAccumulator::Add(const int* samples, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        m_levels.minimum = m_count == 0 ? samples[i] : std::min(m_levels.minimum, samples[i]);
-        m_levels.maximum = m_count == 0 ? samples[i] : std::max(m_levels.maximum, samples[i]);
-        m_sum += samples[i];
-        m_levels.clipped += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
-        ++m_count;
+struct SpectrumAccumulator::Transform {
+    explicit Transform(std::size_t segment)
+        : in(fftw_alloc_real(segment)), out(fftw_alloc_complex(segment / 2 + 1)),
+          plan(fftw_plan_dft_r2c_1d(static_cast<int>(segment), in, out, FFTW_ESTIMATE))
+    {
     }
-    m_levels.mean = m_count == 0 ? 0.0 : static_cast<double>(m_sum) / static_cast<double>(m_count);
-}
+    ~Transform()
+    {
+        fftw_destroy_plan(plan);
+        fftw_free(in);
+        fftw_free(out);
+    }
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-Levels LevelsOf(const std::vector<int>& samples)
-{
-    LevelsAccumulator levels;
-    levels.Add(samples.data(), samples.size());
-    return levels.Result();
-}
+    double* in;
+    fftw_complex* out;
+    fftw_plan plan;
+};
 
 SpectrumAccumulator::SpectrumAccumulator(double rate, std::size_t segment)
-    : m_rate(rate), m_segment(segment), m_in(fftw_alloc_real(segment)),
-      m_out(fftw_alloc_complex(segment / 2 + 1)), m_power(segment / 2 + 1, 0.0), m_hann(segment)
+    : m_rate(rate), m_segment(segment), m_transform(std::make_unique<Transform>(segment)),
+      m_power(segment / 2 + 1, 0.0), m_hann(segment)
 {
     m_buffer.reserve(segment);
     for (std::size_t i = 0; i < segment; ++i)
         m_hann[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(segment));
-    m_plan = fftw_plan_dft_r2c_1d(static_cast<int>(segment), m_in, m_out, FFTW_ESTIMATE);
 }
 
-SpectrumAccumulator::~SpectrumAccumulator()
-{
-    fftw_destroy_plan(m_plan);
-    fftw_free(m_in);
-    fftw_free(m_out);
-}
+SpectrumAccumulator::~SpectrumAccumulator() = default;
 
 void SpectrumAccumulator::Add(const int* samples, std::size_t count)
 {
@@ -78,10 +70,11 @@ void SpectrumAccumulator::AddSegment(const int* samples)
 {
     const double mean = std::accumulate(samples, samples + m_segment, 0.0) / static_cast<double>(m_segment);
     for (std::size_t i = 0; i < m_segment; ++i)
-        m_in[i] = (samples[i] - mean) * m_hann[i];
-    fftw_execute(m_plan);
+        m_transform->in[i] = (samples[i] - mean) * m_hann[i];
+    fftw_execute(m_transform->plan);
+    const fftw_complex* out = m_transform->out;
     for (std::size_t k = 0; k < m_power.size(); ++k)
-        m_power[k] += m_out[k][0] * m_out[k][0] + m_out[k][1] * m_out[k][1];
+        m_power[k] += out[k][0] * out[k][0] + out[k][1] * out[k][1];
     ++m_segments;
 }
 
@@ -233,44 +226,4 @@ Fundamental SpectrumAccumulator::FundamentalAbove(double lowest) const
     if (Peak(lowest).frequency == 0 || longestLag < 3)
         return {};
     return FundamentalOf(Difference(longestLag), samples, m_rate);
-}
-
-std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate)
-{
-    BeatDetector detector(rate);
-    std::vector<std::size_t> beats;
-    detector.Add(samples.data(), samples.size(), &beats);
-    detector.Finish(&beats);
-    return beats;
-}
-
-HeartRate HeartRateOf(const BeatRuns& runs, double rate)
-{
-    HeartRate heart;
-    const std::vector<NormalInterval> normals = RateIntervalsOf(runs);
-    if (normals.empty())
-        return heart;
-    double samples = 0.0;
-    // Each interval's place in its chain of NN intervals that follow each
-    // other: 1 for the first.
-    std::vector<std::size_t> chain(normals.size());
-    for (std::size_t i = 0; i < normals.size(); ++i) {
-        samples += normals[i].samples;
-        chain[i] = normals[i].followsNormal ? chain[i - 1] + 1 : 1;
-    }
-    heart.mean = 60.0 * static_cast<double>(normals.size()) * rate / samples;
-    const std::size_t span = std::min(kRateWindowBeats, *std::max_element(chain.begin(), chain.end()));
-    heart.minimum = std::numeric_limits<double>::max();
-    double last = 0.0; // the chain's last `span` intervals together
-    for (std::size_t i = 0; i < normals.size(); ++i) {
-        last = (chain[i] == 1 ? 0.0 : last) + normals[i].samples;
-        if (chain[i] > span)
-            last -= normals[i - span].samples;
-        if (chain[i] >= span) {
-            const double bpm = 60.0 * static_cast<double>(span) * rate / last;
-            heart.minimum = std::min(heart.minimum, bpm);
-            heart.maximum = std::max(heart.maximum, bpm);
-        }
-    }
-    return heart;
 }

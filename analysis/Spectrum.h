@@ -1,37 +1,12 @@
-// What a recording holds, worked out without a window: its levels, its
-// spectrum and fundamental, and its heartbeats.
-#ifndef ANALYSIS_RECORDINGANALYSIS_H
-#define ANALYSIS_RECORDINGANALYSIS_H
+// A recording's spectrum, by FFTW, and its fundamental frequency.
+#ifndef ANALYSIS_SPECTRUM_H
+#define ANALYSIS_SPECTRUM_H
 
-#include "BeatRuns.h"
 #include "Fundamental.h"
 
-#include <fftw3.h>
-
 #include <cstddef>
+#include <memory>
 #include <vector>
-
-struct Levels {
-    int minimum = 0;
-    int maximum = 0;
-    double mean = 0.0;
-    std::size_t clipped = 0; // samples at 0 or full scale: the front end saturated
-};
-
-// The levels of samples that come a block at a time.
-class LevelsAccumulator {
-public:
-    void Add(const int* samples, std::size_t count);
-    Levels Result() const { return m_levels; }
-    std::size_t Count() const { return m_count; }
-
-private:
-    Levels m_levels;
-    long long m_sum = 0;
-    std::size_t m_count = 0;
-};
-
-Levels LevelsOf(const std::vector<int>& samples);
 
 // A frequency, and how far apart the frequencies are that the method can
 // tell: the digits worth printing.
@@ -73,33 +48,12 @@ private:
     std::vector<int> m_buffer;
     std::vector<int> m_before; // the half segment before the buffer
     std::size_t m_count = 0, m_counted = 0; // samples in all, and in segments
-    double* m_in;
-    fftw_complex* m_out;
-    fftw_plan m_plan;
+    // FFTW's buffers and plan for one segment, out of this header.
+    struct Transform;
+    std::unique_ptr<Transform> m_transform;
     std::vector<double> m_power;
     std::vector<double> m_hann; // the window, worked out once
     std::size_t m_segments = 0;
 };
 
-// The sample indices of the R peaks: the QRS detector of Pan and Tompkins
-// (1985): band-pass 5-15 Hz, derivative, squaring, a 150 ms moving-window
-// integration, adaptive thresholds with search-back, a 200 ms refractory
-// period; each beat at the largest band-passed value of its QRS.
-std::vector<std::size_t> DetectBeats(const std::vector<int>& samples, double rate);
-
-// The heart rate's extremes are over this many intervals.
-constexpr std::size_t kRateWindowBeats = 10;
-
-// Beats a minute from the normal-to-normal intervals of all runs (so that a
-// missed beat's double interval or an ectopic beat does not enter): their
-// mean, and the lowest and highest over 10 that follow each other; zeros
-// without one.
-struct HeartRate {
-    double mean = 0.0;
-    double minimum = 0.0;
-    double maximum = 0.0;
-};
-
-HeartRate HeartRateOf(const BeatRuns& runs, double rate);
-
-#endif // ANALYSIS_RECORDINGANALYSIS_H
+#endif // ANALYSIS_SPECTRUM_H

@@ -1,0 +1,24 @@
+#include "Levels.h"
+
+#include "BoardLink.h"
+
+#include <algorithm>
+
+void LevelsAccumulator::Add(const int* samples, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        m_levels.minimum = m_count == 0 ? samples[i] : std::min(m_levels.minimum, samples[i]);
+        m_levels.maximum = m_count == 0 ? samples[i] : std::max(m_levels.maximum, samples[i]);
+        m_sum += samples[i];
+        m_levels.clipped += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
+        ++m_count;
+    }
+    m_levels.mean = m_count == 0 ? 0.0 : static_cast<double>(m_sum) / static_cast<double>(m_count);
+}
+
+Levels LevelsOf(const std::vector<int>& samples)
+{
+    LevelsAccumulator levels;
+    levels.Add(samples.data(), samples.size());
+    return levels.Result();
+}
