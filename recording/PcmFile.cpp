@@ -127,7 +127,7 @@ bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
     long long n = 0;
     if (m_kind != recording_fs::Kind::Pipe) {
         n = ReadFile(waitMs);
-    } else if (recording_fs::WaitForData(m_file.Get(), m_kind, waitMs)) {
+    } else if (recording_fs::WaitForPipe(m_file.Get(), waitMs)) {
         n = ReadMore();
         m_ended = n == 0;
     }

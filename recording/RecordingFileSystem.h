@@ -20,9 +20,8 @@ bool KindOfPath(const std::string& path, Kind* kind);
 // What one read takes: -1 on failure, 0 at the end; a signal's
 // interruption is tried again.
 long long Read(int fd, unsigned char* buffer, std::size_t size);
-// A pipe: true once there is something to read (or its end), false after
-// `ms`. Anything else: waits `ms` (a file that grows has no event for it).
-bool WaitForData(int fd, Kind kind, int ms);
+// True once the pipe has something to read (or its end), false after `ms`.
+bool WaitForPipe(int fd, int ms);
 // Waits `ms`, for a file that has no event for its growth.
 void Pause(int ms);
 // What one read from the offset takes, without moving the descriptor's

@@ -60,12 +60,8 @@ long long Read(int fd, unsigned char* buffer, std::size_t size)
     }
 }
 
-bool WaitForData(int fd, Kind kind, int ms)
+bool WaitForPipe(int fd, int ms)
 {
-    if (kind != Kind::Pipe) {
-        poll(nullptr, 0, ms);
-        return true;
-    }
     pollfd pfd = {fd, POLLIN, 0};
     return poll(&pfd, 1, ms) > 0;
 }

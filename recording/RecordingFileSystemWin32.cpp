@@ -60,12 +60,8 @@ long long Read(int fd, unsigned char* buffer, std::size_t size)
     return n < 0 && errno == EPIPE ? 0 : n;
 }
 
-bool WaitForData(int fd, Kind kind, int ms)
+bool WaitForPipe(int fd, int ms)
 {
-    if (kind != Kind::Pipe) {
-        Sleep(static_cast<DWORD>(ms));
-        return true;
-    }
     const HANDLE pipe = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     for (int waited = 0;; waited += 10) {
         DWORD available = 0;

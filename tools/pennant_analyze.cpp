@@ -11,6 +11,7 @@
 #include "Levels.h"
 #include "Spectrum.h"
 #include "RecordingPicture.h"
+#include "SignalHistory.h"
 #include "SignalQuality.h"
 #include "ToolHost.h"
 
@@ -744,23 +745,24 @@ void OnStop(int)
 // The last samples of a followed recording, by their index in it.
 class RecentSamples {
 public:
-    explicit RecentSamples(std::size_t capacity) : m_samples(capacity) {}
+    explicit RecentSamples(std::size_t capacity) : m_samples(capacity), m_kept(capacity) {}
     void Add(const std::vector<int>& block)
     {
         for (int sample : block)
-            m_samples[m_count++ % m_samples.size()] = sample;
+            m_samples[m_count++] = sample;
     }
     std::size_t Count() const { return m_count; }
     // The first of the last `count` samples that are kept.
     std::size_t Since(std::size_t count) const
     {
-        count = std::min({count, m_count, m_samples.size()});
+        count = std::min({count, m_count, m_kept});
         return m_count - count;
     }
-    int operator[](std::size_t index) const { return m_samples[index % m_samples.size()]; }
+    int operator[](std::size_t index) const { return m_samples[index]; }
 
 private:
-    std::vector<int> m_samples;
+    RingHistory<int> m_samples;
+    std::size_t m_kept; // as many as asked for: the ring may hold more
     std::size_t m_count = 0;
 };
 
