@@ -116,6 +116,16 @@ pennant_record_from_board() {
     pennant_choose_comm "$1"
 }
 
+# Waits, 10 s at most, until the recording holds at least that many bytes.
+pennant_wait_for_bytes() {
+    local file="$1" bytes="$2"
+    for _ in $(seq 200); do
+        [ "$(stat -c %s "$file")" -ge "$bytes" ] && return 0
+        sleep 0.05
+    done
+    return 0
+}
+
 # File > SaveAs in the window, by the menu's mnemonics: the name field has
 # the focus, so the path is typed there (as the program's platform writes
 # it, when that is not the path itself) and confirmed with Return. Waits

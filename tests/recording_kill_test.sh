@@ -28,10 +28,7 @@ window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
 # Kill it mid-stream, once a good number of samples are in the file.
-for _ in $(seq 200); do
-    [ "$(stat -c %s "$work/rec.pcm")" -ge 2000 ] && break
-    sleep 0.05
-done
+pennant_wait_for_bytes "$work/rec.pcm" 2000
 kill -KILL "$app"
 wait "$app" 2>/dev/null || true
 kill -TERM %1 2>/dev/null || true

@@ -22,10 +22,7 @@ app=$!
 window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
-for _ in $(seq 200); do
-    [ "$(stat -c %s "$work/rec.pcm")" -ge 2000 ] && break
-    sleep 0.05
-done
+pennant_wait_for_bytes "$work/rec.pcm" 2000
 # Past the limit the picture still changes: two looks at the window differ.
 picture() { import -window "$window" rgb:- | md5sum; }
 first="$(picture)"
