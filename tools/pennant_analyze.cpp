@@ -2,6 +2,7 @@
 // --beats, the detected heartbeats as CSV.
 #include "BoardLink.h"
 #include "EdfWriter.h"
+#include "FigureLines.h"
 #include "HeartRateVariability.h"
 #include "LocalTime.h"
 #include "NumberOption.h"
@@ -551,163 +552,6 @@ void PrintStretch(const Stretch& stretch, std::size_t samples, const Options& op
                     stretch.to / options.rate, samples / options.rate);
 }
 
-void PrintLevels(const Levels& levels, std::size_t samples, const Options& options)
-{
-    const double volts = VoltsPerCount(options.vref);
-    std::printf("samples: %zu\n", samples);
-    std::printf("duration: %.3f s\n", samples / options.rate);
-    std::printf("minimum: %d counts, %.4f V\n", levels.minimum, levels.minimum * volts);
-    std::printf("maximum: %d counts, %.4f V\n", levels.maximum, levels.maximum * volts);
-    std::printf("mean: %.2f counts, %.4f V\n", levels.mean, levels.mean * volts);
-    const int span = levels.maximum - levels.minimum;
-    std::printf("peak-to-peak: %d counts, %.4f V\n", span, span * volts);
-    if (levels.clipped > 0)
-        std::printf("clipped: %zu samples (%.1f %%) at 0 or %d counts\n", levels.clipped,
-                    100.0 * static_cast<double>(levels.clipped) / static_cast<double>(samples), kAdcFullScale);
-}
-
-// A frequency to the digits its method tells apart.
-void PrintFrequency(const char* name, double frequency, double resolution)
-{
-    if (frequency <= 0) {
-        std::printf("%s: none\n", name);
-        return;
-    }
-    const int digits = std::max(0, static_cast<int>(std::floor(-std::log10(resolution))));
-    std::printf("%s: %.*f Hz\n", name, digits, frequency);
-}
-
-// The fundamental, which a scope shows as the signal's frequency, and the
-// averaged spectrum's highest peak, which may be a harmonic of it.
-void PrintFrequencies(const SpectrumAccumulator& spectrum, double lowest)
-{
-    const Fundamental fundamental = spectrum.FundamentalAbove(lowest);
-    PrintFrequency("frequency", fundamental.frequency, fundamental.resolution);
-    const SpectralPeak peak = spectrum.Peak(lowest);
-    PrintFrequency("spectral peak", peak.frequency, peak.resolution);
-}
-
-// A length of time as a reader says it: "10 s", "14 min 50 s", "5 min",
-// "2 h 5 s".
-std::string Span(double seconds)
-{
-    const long long whole = std::llround(seconds);
-    const long long parts[] = {whole / 3600, whole / 60 % 60, whole % 60};
-    const char* const units[] = {" h", " min", " s"};
-    std::string text;
-    for (int k = 0; k < 3; ++k)
-        if (parts[k] != 0)
-            text += (text.empty() ? "" : " ") + std::to_string(parts[k]) + units[k];
-    return text.empty() ? "0 s" : text;
-}
-
-// The heart rate needs good signal over half the recording, or over 5
-// minutes: a few good windows do not stand for the rest.
-constexpr double kLeastGoodShare = 0.5, kEnoughGoodSeconds = 300.0;
-
-// The good windows' time, and all the windows' time.
-void GoodAndAll(const SignalQuality& quality, double rate, double* good, double* all)
-{
-    *good = *all = 0.0;
-    for (const QualityWindow& window : quality.Windows()) {
-        const double seconds = static_cast<double>(window.to - window.from) / rate;
-        *all += seconds;
-        *good += window.Good() ? seconds : 0.0;
-    }
-}
-
-// Why a window is not good.
-std::string WhyPoor(Verdict verdict)
-{
-    char text[96];
-    switch (verdict) {
-    case Verdict::NoQrs: return "no QRS found";
-    case Verdict::Clipped: return "clipped";
-    case Verdict::NotEcgLike:
-        std::snprintf(text, sizeof text, "not ECG-like (kurtosis under %.0f, less above %.0f bpm)", kEcgKurtosis,
-                      kKurtosisFallsAboveBpm);
-        return text;
-    case Verdict::RateOutOfRange:
-        std::snprintf(text, sizeof text, "rate outside %.0f to %.0f bpm", kLowestBpm, kHighestBpm);
-        return text;
-    case Verdict::Unalike:
-        std::snprintf(text, sizeof text, "beats unlike each other (correlation under %.2f)",
-                      kLeastBeatCorrelation);
-        return text;
-    case Verdict::Disagree: return "the detectors disagree";
-    case Verdict::Good: break;
-    }
-    return {};
-}
-
-// Why the windows that are not good are not, the reasons in the order they
-// are judged; the count of those without a QRS.
-std::size_t PrintPoorWindows(const std::vector<QualityWindow>& windows)
-{
-    std::string line;
-    std::size_t withoutQrs = 0;
-    for (Verdict verdict :
-         {Verdict::Clipped, Verdict::NoQrs, Verdict::NotEcgLike, Verdict::RateOutOfRange, Verdict::Unalike,
-          Verdict::Disagree}) {
-        const auto count = static_cast<std::size_t>(std::count_if(
-            windows.begin(), windows.end(), [&](const QualityWindow& w) { return w.Judged() == verdict; }));
-        withoutQrs += verdict == Verdict::NoQrs ? count : 0;
-        if (count > 0)
-            line += (line.empty() ? "" : ", ") + WhyPoor(verdict) + " in " + std::to_string(count);
-    }
-    if (!line.empty())
-        std::printf("poor windows: %s\n", line.c_str());
-    return withoutQrs;
-}
-
-// The heart rate and its variability come from the good windows only, and
-// only when there is enough of them: a number from noise is worse than
-// none.
-void PrintHeartbeats(const SignalQuality& quality, double rate)
-{
-    std::printf("beats: %zu\n", quality.Beats().size());
-    const std::size_t windows = quality.Windows().size(), good = quality.GoodWindows();
-    if (windows == 0)
-        return;
-    std::printf("signal quality: good in %zu of %zu windows of %.0f s (the two detectors agree on at "
-                "least %.0f %% of the beats, kurtosis %.0f or more (above %.0f bpm, %.0f x %.0f / rate, at least "
-                "%.1f), rate %.0f to %.0f bpm, no sample at 0 or %d)\n",
-                good, windows, kWindowSeconds, 100 * kGoodAgreement, kEcgKurtosis, kKurtosisFallsAboveBpm,
-                kEcgKurtosis, kKurtosisFallsAboveBpm, kLeastEcgKurtosis, kLowestBpm, kHighestBpm, kAdcFullScale);
-    const std::size_t withoutQrs = PrintPoorWindows(quality.Windows());
-    if (withoutQrs == windows) {
-        std::printf("heart rate: not measurable: no QRS found\n");
-        return;
-    }
-    if (good == 0) {
-        std::printf("heart rate: not measurable: signal quality poor in all %zu windows\n", windows);
-        return;
-    }
-    double goodSeconds = 0.0, allSeconds = 0.0;
-    GoodAndAll(quality, rate, &goodSeconds, &allSeconds);
-    if (goodSeconds < kLeastGoodShare * allSeconds && goodSeconds < kEnoughGoodSeconds) {
-        std::printf("heart rate: not measurable: good signal in %s of %s\n", Span(goodSeconds).c_str(),
-                    Span(allSeconds).c_str());
-        return;
-    }
-    const BeatRuns runs = quality.GoodRuns();
-    const HeartRate heart = HeartRateOf(runs, rate);
-    if (heart.mean > 0)
-        std::printf("heart rate: %.1f bpm (%zu-beat windows: %.1f to %.1f bpm) from %s of good signal of %s\n",
-                    heart.mean, kRateWindowBeats, heart.minimum, heart.maximum, Span(goodSeconds).c_str(),
-                    Span(allSeconds).c_str());
-    else
-        std::printf("heart rate: not measurable: no normal-to-normal intervals in the good signal\n");
-    const HeartRateVariability hrv = HeartRateVariabilityOf(runs, rate);
-    if (hrv.intervals >= 2 && hrv.seconds >= kShortestVariabilitySeconds)
-        std::printf("heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %% (%zu "
-                    "normal-to-normal intervals, %zu left out)\n",
-                    hrv.sdnn, hrv.rmssd, hrv.pnn50, hrv.intervals, hrv.leftOut);
-    else
-        std::printf("heart-rate variability: not given: %s of normal-to-normal intervals, %s needed\n",
-                    Span(hrv.seconds).c_str(), Span(kShortestVariabilitySeconds).c_str());
-}
-
 // What the whole recording tells, gathered a block at a time: memory stays
 // the same whatever its length.
 struct RecordingFigures {
@@ -721,13 +565,22 @@ struct RecordingFigures {
         quality.Add(block.data(), block.size());
     }
 
-    void Print(const Options& options)
+    // The recording's end: every figure's line.
+    Lines Finish(const Options& options)
     {
         quality.Finish();
         spectrum.Finish();
-        PrintLevels(levels.Result(), levels.Count(), options);
-        PrintFrequencies(spectrum, options.minFreq);
-        PrintHeartbeats(quality, options.rate);
+        Lines lines;
+        AddLevelLines(levels.Result(), levels.Count(), options.rate, options.vref, &lines);
+        AddFrequencyLines(spectrum, options.minFreq, &lines);
+        AddHeartLines(quality, HeartFiguresOf(quality, options.rate), &lines);
+        return lines;
+    }
+
+    void Print(const Options& options)
+    {
+        for (const std::string& line : Finish(options))
+            std::printf("%s\n", line.c_str());
     }
 
     LevelsAccumulator levels;

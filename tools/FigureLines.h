@@ -1,0 +1,37 @@
+// What pennant-analyze tells of a recording, as its lines ("heart rate:
+// 76.1 bpm …"): printed by the tool, set on its report's page, and the
+// reasons in its summary's rows.
+#ifndef TOOLS_FIGURELINES_H
+#define TOOLS_FIGURELINES_H
+
+#include "HeartFigures.h"
+#include "Levels.h"
+#include "SignalQuality.h"
+#include "Spectrum.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+using Lines = std::vector<std::string>;
+
+// A length of time as a reader says it: "10 s", "14 min 50 s", "5 min",
+// "2 h 5 s".
+std::string Span(double seconds);
+
+// The samples, duration, levels and clipping.
+void AddLevelLines(const Levels& levels, std::size_t samples, double rate, double vref, Lines* lines);
+// The fundamental and the spectrum's highest peak, from `lowest` Hz.
+void AddFrequencyLines(const SpectrumAccumulator& spectrum, double lowest, Lines* lines);
+// The beats, the signal quality and why windows are poor, the heart rate
+// and its variability or why they are not given.
+void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Lines* lines);
+
+// Why there is no heart rate ("good signal in 10 s of 15 min 5 s"); "" when
+// there is one.
+std::string WhyNoRate(const HeartFigures& heart);
+// Why there is no variability ("65 s of normal-to-normal intervals, 5 min
+// needed"); "" when it is given.
+std::string WhyNoVariability(const HeartFigures& heart);
+
+#endif // TOOLS_FIGURELINES_H
