@@ -123,13 +123,14 @@ double Milliseconds(const NormalInterval& interval, double rate)
 // follow each other.
 void SuccessiveDifferences(const std::vector<NormalInterval>& normals, double rate, HeartRateVariability* hrv)
 {
-    double successive = 0.0;
+    double successive = 0.0, sum = 0.0;
     std::size_t pairs = 0, above50 = 0;
     for (std::size_t i = 1; i < normals.size(); ++i) {
         if (!normals[i].followsNormal)
             continue;
         const double difference = Milliseconds(normals[i], rate) - Milliseconds(normals[i - 1], rate);
         successive += difference * difference;
+        sum += difference;
         // In samples, not ms: at 480 a second, 24 of them are exactly
         // 50 ms, which is not more than 50 ms.
         const double apart = std::fabs(normals[i].samples - normals[i - 1].samples);
@@ -139,6 +140,12 @@ void SuccessiveDifferences(const std::vector<NormalInterval>& normals, double ra
     if (pairs > 0) {
         hrv->rmssd = std::sqrt(successive / static_cast<double>(pairs));
         hrv->pnn50 = 100.0 * static_cast<double>(above50) / static_cast<double>(pairs);
+    }
+    if (pairs > 1) {
+        const double n = static_cast<double>(pairs), mean = sum / n;
+        const double sdsdSquared = (successive - n * mean * mean) / (n - 1);
+        hrv->sd1 = std::sqrt(std::max(0.0, sdsdSquared / 2.0));
+        hrv->sd2 = std::sqrt(std::max(0.0, 2.0 * hrv->sdnn * hrv->sdnn - sdsdSquared / 2.0));
     }
 }
 

@@ -44,6 +44,11 @@ struct HeartRateVariability {
     double sdnn = 0.0;  // ms: the sample standard deviation of the NN intervals
     double rmssd = 0.0; // ms: the root mean square of successive NN differences
     double pnn50 = 0.0; // %: the successive NN differences above 50 ms
+    // ms: the Poincaré plot's spread across and along its line of identity,
+    // as Brennan, Palaniswami and Kamen (2001) have them from the standard
+    // deviation of the successive differences (SDSD): SD1^2 = SDSD^2 / 2,
+    // SD2^2 = 2 SDNN^2 - SDSD^2 / 2.
+    double sd1 = 0.0, sd2 = 0.0;
     std::size_t intervals = 0; // NN intervals
     double seconds = 0.0;      // the NN intervals' time together
     std::size_t leftOut = 0;   // intervals that were not NN

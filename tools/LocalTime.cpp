@@ -1,7 +1,9 @@
 #include "LocalTime.h"
 
 #include <cctype>
+#include <cmath>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -121,4 +123,17 @@ LocalTimeReading ReadLocalTime(const std::string& text)
     reading.ok = true;
     reading.seconds = static_cast<double>(moments[0]);
     return reading;
+}
+
+std::string LocalTimeText(double seconds)
+{
+    // std::localtime's result is shared: one caller at a time.
+    static std::mutex shared;
+    const std::lock_guard<std::mutex> lock(shared);
+    const std::time_t time = static_cast<std::time_t>(std::floor(seconds));
+    const std::tm* local = std::localtime(&time);
+    char text[32] = "";
+    if (local != nullptr)
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local);
+    return text;
 }

@@ -19,4 +19,8 @@ constexpr int kFirstLocalTimeYear = 1985, kLastLocalTimeYear = 2084;
 
 LocalTimeReading ReadLocalTime(const std::string& text);
 
+// A time since 1970 UTC as this machine's clock shows it, as it is typed:
+// "2026-12-17T09:30:00".
+std::string LocalTimeText(double seconds);
+
 #endif // TOOLS_LOCALTIME_H

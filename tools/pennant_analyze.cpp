@@ -3,6 +3,7 @@
 #include "BoardLink.h"
 #include "EdfWriter.h"
 #include "FigureLines.h"
+#include "ReportFile.h"
 #include "HeartRateVariability.h"
 #include "LocalTime.h"
 #include "NumberOption.h"
@@ -12,9 +13,11 @@
 #include "Levels.h"
 #include "Spectrum.h"
 #include "RecordingPicture.h"
+#include "RecordingReport.h"
 #include "SignalHistory.h"
 #include "SignalQuality.h"
 #include "ToolHost.h"
+#include "WholeFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +52,8 @@ constexpr double kMostLiveSamples = 10e6;
 void Usage(FILE* out)
 {
     std::fprintf(out, "Usage: pennant-analyze [--rate HZ] [--vref V] [--beats CSV] [--png PNG] [--size WxH]\n"
-               "         [--edf EDF [--start TIME] [--gain G]] [--from S] [--to S] FILE\n"
+               "         [--edf EDF] [--report PDF [--strip S]] [--start TIME] [--gain G]\n"
+               "         [--from S] [--to S] FILE\n"
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
                "Tells what a wxPennant recording (raw S16_LE, each value %s)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
@@ -68,11 +72,18 @@ void Usage(FILE* out)
                "  --edf EDF     write the recording as EDF+ (an ECG signal, its beats and poor\n"
                "                windows as annotations), for EDFbrowser, MNE or biosig: in\n"
                "                volts at the ADC's input, or with --gain in mV at the electrodes\n"
-               "  --gain G      the front end's voltage gain, for the EDF+ file's millivolts\n"
-               "  --start TIME  the EDF+ file's start, local time as YYYY-MM-DDTHH:MM:SS\n"
-               "                (default the recording's last change less its duration)\n"
-               "  --from S      every figure, the beats, the picture and the EDF+ file are\n"
-               "                of the stretch from S seconds (default the start)\n"
+               "  --report PDF  write a one-page report (A4): the figures, a %g s strip on ECG\n"
+               "                paper, the heart rate over the recording and, when it is given,\n"
+               "                the variability's RR histogram and Poincare plot\n"
+               "  --strip S     the report's strip from S seconds (default the first good\n"
+               "                window)\n"
+               "  --gain G      the front end's voltage gain, for the EDF+ file's and the\n"
+               "                report's millivolts\n"
+               "  --start TIME  the EDF+ file's and the report's start, local time as\n"
+               "                YYYY-MM-DDTHH:MM:SS (default the recording's last change less\n"
+               "                its duration)\n"
+               "  --from S      every figure, the beats, the picture, the EDF+ file and the\n"
+               "                report are of the stretch from S seconds (default the start)\n"
                "  --to S        to S seconds (default the end)\n"
                "  --size WxH    the picture's size in pixels (default %dx%d; at most %.0f\n"
                "                million pixels, %.0f million with --follow)\n"
@@ -86,6 +97,7 @@ void Usage(FILE* out)
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
                "                drawn anew on each line (default %g)\n",
                kPcmValueText, kWindowSeconds, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kWindowSeconds,
+               kStripSeconds,
                PictureSettings{}.width, PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6,
                kLiveEverySeconds, kRateWindowBeats, kLiveSeconds, kLiveSeconds);
 }
@@ -154,6 +166,8 @@ struct Options {
     std::string beats;
     std::string png;
     std::string edf;
+    std::string report;
+    double strip = -1; // seconds: where the report's strip starts; -1: its first good window
     double start = -1; // seconds since 1970; -1: from the file
     double from = -1, to = -1; // seconds; -1: the recording's own ends
     int width = PictureSettings{}.width, height = PictureSettings{}.height;
@@ -198,7 +212,23 @@ bool WithinBounds(const Options& options)
     return true;
 }
 
-enum OptionKey { kRate = 1, kVref, kMinFreq, kGain, kBeats, kPng, kEdf, kStart, kFrom, kTo, kSize, kWindow, kFollow };
+enum OptionKey {
+    kRate = 1,
+    kVref,
+    kMinFreq,
+    kGain,
+    kBeats,
+    kPng,
+    kEdf,
+    kReport,
+    kStrip,
+    kStart,
+    kFrom,
+    kTo,
+    kSize,
+    kWindow,
+    kFollow
+};
 
 const option kLongOptions[] = {
     {"rate", required_argument, nullptr, kRate},   {"vref", required_argument, nullptr, kVref},
@@ -207,6 +237,7 @@ const option kLongOptions[] = {
     {"edf", required_argument, nullptr, kEdf},     {"start", required_argument, nullptr, kStart},
     {"from", required_argument, nullptr, kFrom},   {"to", required_argument, nullptr, kTo},
     {"size", required_argument, nullptr, kSize},   {"window", required_argument, nullptr, kWindow},
+    {"report", required_argument, nullptr, kReport}, {"strip", required_argument, nullptr, kStrip},
     {"follow", no_argument, nullptr, kFollow},     {nullptr, 0, nullptr, 0},
 };
 
@@ -241,6 +272,11 @@ bool TakeOption(int key, const char* value, Options* options)
     case kEdf:
         options->edf = value;
         return true;
+    case kReport:
+        options->report = value;
+        return true;
+    case kStrip:
+        return Seconds("--strip", value, &options->strip);
     case kFollow:
         options->follow = true;
         return true;
@@ -255,6 +291,10 @@ bool OptionsGoTogether(const Options& options)
         return Fail("--edf takes a whole number of samples a second as --rate");
     if (options.follow && !options.edf.empty())
         return Fail("--edf does not go with --follow: write it from the finished recording");
+    if (options.follow && !options.report.empty())
+        return Fail("--report does not go with --follow: write it from the finished recording");
+    if (options.strip >= 0 && options.report.empty())
+        return Fail("--strip is where the report's strip starts: it goes with --report");
     if (options.follow && (options.from >= 0 || options.to >= 0))
         return Fail("--from and --to do not go with --follow: its picture is the last --window "
                     "seconds");
@@ -379,6 +419,20 @@ private:
     bool m_failed = false;
 };
 
+// When the recording began: --start, else its file's last change (when its
+// last sample came) less its duration, and then `estimated`.
+bool StartOf(const Options& options, std::size_t samples, double* start, bool* estimated)
+{
+    *start = options.start;
+    *estimated = options.start < 0;
+    std::string why;
+    if (*estimated && !tool_host::LastChange(options.file, start, &why))
+        return Fail(why);
+    if (*estimated)
+        *start -= samples / options.rate;
+    return true;
+}
+
 // The samples every figure and output is of: the whole recording, or
 // --from to --to.
 struct Stretch {
@@ -404,15 +458,9 @@ public:
         settings.rate = static_cast<int>(std::lround(options.rate));
         settings.vref = options.vref;
         settings.gain = options.gain;
-        settings.start = options.start;
         std::string why;
-        if (settings.start < 0) {
-            // The file last changed when its last sample came.
-            if (!tool_host::LastChange(options.file, &settings.start, &why))
-                return Fail(why);
-            settings.start -= samples / options.rate;
-            settings.startEstimated = true;
-        }
+        if (!StartOf(options, samples, &settings.start, &settings.startEstimated))
+            return false;
         settings.start += m_stretch.from / m_rate;
         if (!m_writer.Open(m_path, settings, &why))
             return Fail(why);
@@ -545,11 +593,13 @@ bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch)
 }
 
 // Where the figures are from, when that is not the whole recording.
-void PrintStretch(const Stretch& stretch, std::size_t samples, const Options& options)
+void AddStretchLine(const Stretch& stretch, std::size_t samples, const Options& options, Lines* lines)
 {
+    char text[128];
+    std::snprintf(text, sizeof text, "stretch: %.3f s to %.3f s of %.3f s", stretch.from / options.rate,
+                  stretch.to / options.rate, samples / options.rate);
     if (options.from >= 0 || options.to >= 0)
-        std::printf("stretch: %.3f s to %.3f s of %.3f s\n", stretch.from / options.rate,
-                    stretch.to / options.rate, samples / options.rate);
+        lines->push_back(text);
 }
 
 // What the whole recording tells, gathered a block at a time: memory stays
@@ -565,28 +615,51 @@ struct RecordingFigures {
         quality.Add(block.data(), block.size());
     }
 
-    // The recording's end: every figure's line.
-    Lines Finish(const Options& options)
+    // The recording's end: every figure's line after *lines.
+    void Finish(const Options& options, Lines* lines)
     {
         quality.Finish();
         spectrum.Finish();
-        Lines lines;
-        AddLevelLines(levels.Result(), levels.Count(), options.rate, options.vref, &lines);
-        AddFrequencyLines(spectrum, options.minFreq, &lines);
-        AddHeartLines(quality, HeartFiguresOf(quality, options.rate), &lines);
-        return lines;
+        heart = HeartFiguresOf(quality, options.rate);
+        AddLevelLines(levels.Result(), levels.Count(), options.rate, options.vref, lines);
+        AddFrequencyLines(spectrum, options.minFreq, lines);
+        AddHeartLines(quality, heart, lines);
     }
 
     void Print(const Options& options)
     {
-        for (const std::string& line : Finish(options))
+        Lines lines;
+        Finish(options, &lines);
+        for (const std::string& line : lines)
             std::printf("%s\n", line.c_str());
     }
 
     LevelsAccumulator levels;
     SpectrumAccumulator spectrum;
     SignalQuality quality;
+    HeartFigures heart; // once finished
 };
+
+// The report of the stretch when --report asks for one.
+bool ReportIfAsked(const Options& options, const Stretch& stretch, std::size_t samples,
+                   const RecordingFigures& figures, const Lines& lines)
+{
+    if (options.report.empty())
+        return true;
+    ReportRequest request;
+    request.recording = options.file;
+    request.path = options.report;
+    request.rate = options.rate;
+    request.vref = options.vref;
+    request.gain = options.gain;
+    request.from = stretch.from;
+    request.to = stretch.to;
+    request.samples = samples;
+    request.strip = options.strip;
+    std::string why;
+    return StartOf(options, samples, &request.start, &request.startEstimated) &&
+           (WriteRecordingReport(request, figures.quality, figures.heart, lines, &why) || Fail(why));
+}
 
 volatile std::sig_atomic_t g_stop = 0;
 
@@ -669,23 +742,15 @@ void PrintLive(const RecentSamples& recent, const SignalQuality& quality, const 
                 span * VoltsPerCount(options.vref), (recent.Count() - from) / options.rate);
 }
 
-// The picture replaces the file at once: a viewer that reloads it never
-// sees half of one, and a write that fails leaves the old one or none. A
-// device or a pipe named for it is written in place.
 bool WritePicture(const PictureTrace& trace, const SignalQuality& quality,
                   const PictureSettings& picture, const std::string& path, std::string* why)
 {
-    std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    const bool inPlace = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
-    const std::string written = inPlace ? path : path + ".tmp";
-    if (!DrawRecording(trace, quality, picture, written, why)) {
-        *why = "cannot write " + path + ": " + *why;
-        if (!inPlace)
-            std::remove(written.c_str());
-        return false;
-    }
-    return inPlace || tool_host::Replace(written, path, why);
+    return WriteWhole(
+        path,
+        [&](const std::string& written, std::string* error) {
+            return DrawRecording(trace, quality, picture, written, error);
+        },
+        why);
 }
 
 // The picture of the last --window seconds.
@@ -897,9 +962,13 @@ int main(int argc, char** argv)
     PictureTrace trace(picture);
     if (const int status = ReadStretch(reader, options, stretch, figures, trace, csv, edf))
         return status;
-    PrintStretch(stretch, reader.Samples(), options);
-    figures.Print(options);
-    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
+    Lines lines;
+    AddStretchLine(stretch, reader.Samples(), options, &lines);
+    figures.Finish(options, &lines);
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality) ||
+        !ReportIfAsked(options, stretch, reader.Samples(), figures, lines))
         return 1;
     if (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))
         return Fail(why), 1;

@@ -1,0 +1,386 @@
+#include "RecordingReport.h"
+
+#include "BoardLink.h"
+#include "mpTicks.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr double kMargin = 15.0;
+constexpr double kTextMm = 2.7, kSmallTextMm = 2.3;
+constexpr double kFiguresTop = 40.0, kFiguresWidth = 175.0, kFiguresBottom = 92.0;
+
+// The width a text takes in the current font.
+double WidthOf(cairo_t* cr, const std::string& text)
+{
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return extents.x_advance;
+}
+
+void Text(cairo_t* cr, double x, double y, const std::string& text, double size, bool bold = false)
+{
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, text.c_str());
+}
+
+// A line broken at its spaces into lines no wider than `width`.
+std::vector<std::string> Wrapped(cairo_t* cr, const std::string& line, double width)
+{
+    std::vector<std::string> lines(1);
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t space = line.find(' ', at);
+        const std::string word = line.substr(at, space == std::string::npos ? std::string::npos : space - at);
+        const std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+        if (!lines.back().empty() && WidthOf(cr, longer) > width)
+            lines.push_back("    " + word);
+        else
+            lines.back() = longer;
+        at = space == std::string::npos ? line.size() : space + 1;
+    }
+    return lines;
+}
+
+void Frame(cairo_t* cr, const ReportBox& box)
+{
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.2);
+    cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+    cairo_stroke(cr);
+}
+
+void ClipTo(cairo_t* cr, const ReportBox& box)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+    cairo_clip(cr);
+}
+
+void DrawHeader(cairo_t* cr, const ReportContent& content)
+{
+    Text(cr, kMargin, kMargin + 2, "wxPennant recording report: " + content.title, 4.2, true);
+    double y = kMargin + 8;
+    for (const std::string& line : content.header) {
+        Text(cr, kMargin, y, line, kTextMm);
+        y += 3.6;
+    }
+}
+
+void DrawFigures(cairo_t* cr, const ReportContent& content)
+{
+    cairo_set_font_size(cr, kSmallTextMm);
+    double y = kFiguresTop;
+    for (const std::string& figure : content.figures) {
+        for (const std::string& line : Wrapped(cr, figure, kFiguresWidth)) {
+            if (y > kFiguresBottom)
+                return;
+            Text(cr, kMargin, y, line, kSmallTextMm);
+            y += 3.1;
+        }
+    }
+}
+
+// ECG paper: 1 mm squares, every fifth line darker.
+void DrawPaper(cairo_t* cr, const ReportBox& box)
+{
+    for (int major = 0; major < 2; ++major) {
+        if (major)
+            cairo_set_source_rgb(cr, 0.94, 0.55, 0.55);
+        else
+            cairo_set_source_rgb(cr, 1.0, 0.82, 0.82);
+        cairo_set_line_width(cr, major ? 0.25 : 0.1);
+        for (int k = 0; k <= static_cast<int>(box.width); ++k)
+            if ((k % 5 == 0) == (major == 1)) {
+                cairo_move_to(cr, box.left + k, box.top);
+                cairo_line_to(cr, box.left + k, box.top + box.height);
+            }
+        for (int k = 0; k <= static_cast<int>(box.height); ++k)
+            if ((k % 5 == 0) == (major == 1)) {
+                cairo_move_to(cr, box.left, box.top + k);
+                cairo_line_to(cr, box.left + box.width, box.top + k);
+            }
+        cairo_stroke(cr);
+    }
+}
+
+void DrawStrip(cairo_t* cr, const ReportContent& content)
+{
+    const ReportBox& box = kStripBox;
+    const double volts = VoltsPerCount(content.vref), mmPerVolt = StripMmPerVolt(content);
+    char label[160];
+    const double to = content.stripFrom + static_cast<double>(content.strip.size()) / content.rate;
+    if (content.gain > 0)
+        std::snprintf(label, sizeof label, "strip: %.1f s to %.1f s, %.0f mm/s, %.0f mm/mV at the electrodes",
+                      content.stripFrom, to, kPaperMmPerSecond, kPaperMmPerMillivolt);
+    else
+        std::snprintf(label, sizeof label,
+                      "strip: %.1f s to %.1f s, %.0f mm/s, %.1f mm/V at the ADC's input (no gain given: "
+                      "scaled to fit)",
+                      content.stripFrom, to, kPaperMmPerSecond, mmPerVolt);
+    Text(cr, box.left, box.top - 2, label, kTextMm);
+    DrawPaper(cr, box);
+    if (content.strip.empty())
+        return;
+    double mean = 0.0;
+    for (int sample : content.strip)
+        mean += sample;
+    mean /= static_cast<double>(content.strip.size());
+    ClipTo(cr, box);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.25);
+    for (std::size_t i = 0; i < content.strip.size(); ++i) {
+        const double x = box.left + static_cast<double>(i) / content.rate * kPaperMmPerSecond;
+        const double y = box.top + box.height / 2 - (content.strip[i] - mean) * volts * mmPerVolt;
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    for (double beat : content.stripBeats) {
+        const double x = box.left + (beat - content.stripFrom) * kPaperMmPerSecond;
+        cairo_rectangle(cr, x - 0.4, box.top, 0.8, 3.0);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// Ticks along one side of a box, their labels beside them.
+void DrawTicks(cairo_t* cr, const ReportBox& box, bool across, double low, double high, double spacing)
+{
+    const double length = across ? box.width : box.height;
+    const double step = mpTickStep(high - low, length, spacing);
+    cairo_set_font_size(cr, kSmallTextMm);
+    for (double v = mpFirstTick(low, step); v <= high + step * 1e-9; v += step) {
+        const double at = (v - low) / (high - low) * length;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::fabs(v) < step * 1e-9 ? 0.0 : v);
+        if (across)
+            Text(cr, box.left + at - WidthOf(cr, text) / 2, box.top + box.height + 3.2, text, kSmallTextMm);
+        else
+            Text(cr, box.left - 1.5 - WidthOf(cr, text), box.top + box.height - at + 0.8, text, kSmallTextMm);
+    }
+}
+
+// A value's place in a box's span, across (x) or up (y).
+double Across(const ReportBox& box, double value, double low, double high)
+{
+    return box.left + (value - low) / (high - low) * box.width;
+}
+
+double Up(const ReportBox& box, double value, double low, double high)
+{
+    return box.top + box.height - (value - low) / (high - low) * box.height;
+}
+
+void DrawTrend(cairo_t* cr, const ReportContent& content)
+{
+    const ReportBox& box = kTrendBox;
+    Text(cr, box.left, box.top - 2,
+         "heart rate over the recording (bpm, time in s); poor signal shaded orange, clipped grey", kTextMm);
+    const double t0 = content.origin, t1 = content.origin + std::max(content.seconds, 1e-3);
+    double low = 40, high = 120;
+    for (const auto& point : content.trend) {
+        low = std::min(low, point.second);
+        high = std::max(high, point.second);
+    }
+    for (const ReportSpan& span : content.shaded) {
+        if (span.clipped)
+            cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+        else
+            cairo_set_source_rgb(cr, 1.0, 0.85, 0.65);
+        const double left = Across(box, std::max(span.from, t0), t0, t1);
+        cairo_rectangle(cr, left, box.top, Across(box, std::min(span.to, t1), t0, t1) - left, box.height);
+        cairo_fill(cr);
+    }
+    Frame(cr, box);
+    DrawTicks(cr, box, true, t0, t1, 20);
+    DrawTicks(cr, box, false, low, high, 6);
+    ClipTo(cr, box);
+    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    cairo_set_line_width(cr, 0.3);
+    // A gap of more than a window between points breaks the line.
+    for (std::size_t i = 0; i < content.trend.size(); ++i) {
+        const double x = Across(box, content.trend[i].first, t0, t1);
+        const double y = Up(box, content.trend[i].second, low, high);
+        if (i == 0 || content.trend[i].first - content.trend[i - 1].first > 10.0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    if (content.trend.empty())
+        Text(cr, box.left + 4, box.top + box.height / 2, "no good signal to take a heart rate from", kTextMm);
+}
+
+// The NN intervals' histogram, in 20 ms bins.
+void DrawHistogram(cairo_t* cr, const ReportContent& content)
+{
+    const ReportBox& box = kHistogramBox;
+    Text(cr, box.left, box.top - 2, "NN intervals (ms)", kTextMm);
+    Frame(cr, box);
+    constexpr double kBin = 20.0;
+    const auto [shortest, longest] = std::minmax_element(content.intervals.begin(), content.intervals.end());
+    const double low = std::floor(*shortest / kBin) * kBin, high = std::floor(*longest / kBin) * kBin + kBin;
+    std::vector<std::size_t> counts(static_cast<std::size_t>(std::lround((high - low) / kBin)), 0);
+    for (double interval : content.intervals)
+        ++counts[std::min(counts.size() - 1, static_cast<std::size_t>((interval - low) / kBin))];
+    const double most = static_cast<double>(*std::max_element(counts.begin(), counts.end()));
+    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const double left = Across(box, low + k * kBin, low, high);
+        const double top = Up(box, static_cast<double>(counts[k]), 0, most * 1.05);
+        cairo_rectangle(cr, left, top, box.width / static_cast<double>(counts.size()) * 0.9,
+                        box.top + box.height - top);
+        cairo_fill(cr);
+    }
+    DrawTicks(cr, box, true, low, high, 12);
+}
+
+// RR(n+1) against RR(n), with the line of identity.
+void DrawPoincare(cairo_t* cr, const ReportContent& content)
+{
+    const ReportBox& box = kPoincareBox;
+    char label[96];
+    std::snprintf(label, sizeof label, "Poincaré: SD1 %.1f ms, SD2 %.1f ms", content.sd1, content.sd2);
+    Text(cr, box.left, box.top - 2, label, kTextMm);
+    Frame(cr, box);
+    const auto [shortest, longest] = std::minmax_element(content.intervals.begin(), content.intervals.end());
+    const double pad = std::max(10.0, 0.05 * (*longest - *shortest));
+    const double low = *shortest - pad, high = *longest + pad;
+    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+    cairo_set_line_width(cr, 0.2);
+    cairo_move_to(cr, box.left, box.top + box.height);
+    cairo_line_to(cr, box.left + box.width, box.top);
+    cairo_stroke(cr);
+    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    for (const auto& pair : content.pairs) {
+        cairo_arc(cr, Across(box, pair.first, low, high), Up(box, pair.second, low, high), 0.35, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    DrawTicks(cr, box, true, low, high, 12);
+    DrawTicks(cr, box, false, low, high, 8);
+}
+
+void DrawVariability(cairo_t* cr, const ReportContent& content)
+{
+    if (content.variability && !content.intervals.empty()) {
+        DrawHistogram(cr, content);
+        DrawPoincare(cr, content);
+        return;
+    }
+    Text(cr, kHistogramBox.left, kHistogramBox.top + 4, "heart-rate variability not given, so no RR histogram",
+         kTextMm);
+    Text(cr, kHistogramBox.left, kHistogramBox.top + 8, "or Poincaré plot: " + content.noVariability, kTextMm);
+}
+
+cairo_status_t WriteTo(void* file, const unsigned char* data, unsigned int length)
+{
+    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
+                                                                             : CAIRO_STATUS_WRITE_ERROR;
+}
+
+} // namespace
+
+double StripStart(const SignalQuality& quality, double rate, double origin, double seconds, double asked)
+{
+    const double latest = origin + std::max(0.0, seconds - kStripSeconds);
+    if (asked >= 0)
+        return std::clamp(asked, origin, latest);
+    for (const QualityWindow& window : quality.Windows())
+        if (window.Good())
+            return std::min(static_cast<double>(window.from) / rate, latest);
+    return origin;
+}
+
+void AddPanels(const SignalQuality& quality, const HeartFigures& heart, double rate, ReportContent* content)
+{
+    for (const QualityWindow& window : quality.Windows()) {
+        const double from = static_cast<double>(window.from) / rate, to = static_cast<double>(window.to) / rate;
+        if (!window.Good())
+            content->shaded.push_back({from, to, window.Judged() == Verdict::Clipped});
+    }
+    const BeatRuns runs = quality.GoodRuns();
+    std::size_t intervals = 0;
+    for (const std::vector<double>& run : runs)
+        intervals += run.empty() ? 0 : run.size() - 1;
+    if (intervals <= kMostTrendPoints) {
+        for (const std::vector<double>& run : runs)
+            for (std::size_t i = 1; i < run.size(); ++i)
+                content->trend.emplace_back(run[i] / rate, 60.0 * rate / (run[i] - run[i - 1]));
+    } else {
+        for (const QualityWindow& window : quality.Windows())
+            if (window.Good() && window.bpm > 0)
+                content->trend.emplace_back((window.from + window.to) / 2.0 / rate, window.bpm);
+    }
+    content->variability = heart.variabilityGiven;
+    if (!heart.variabilityGiven)
+        return;
+    const std::vector<NormalInterval> normals = NormalIntervalsOf(runs).intervals;
+    for (std::size_t i = 0; i < normals.size(); ++i) {
+        const double ms = 1000.0 * normals[i].samples / rate;
+        content->intervals.push_back(ms);
+        if (normals[i].followsNormal)
+            content->pairs.emplace_back(1000.0 * normals[i - 1].samples / rate, ms);
+    }
+    content->sd1 = heart.variability.sd1;
+    content->sd2 = heart.variability.sd2;
+}
+
+double StripMmPerVolt(const ReportContent& content)
+{
+    if (content.gain > 0)
+        return kPaperMmPerMillivolt * 1000.0 / content.gain;
+    const auto [low, high] = std::minmax_element(content.strip.begin(), content.strip.end());
+    const double span = content.strip.empty() ? 0.0 : (*high - *low) * VoltsPerCount(content.vref);
+    // Filling most of the box, on a round figure.
+    return span > 0 ? std::pow(10.0, std::floor(std::log10(0.8 * kStripBox.height / span) * 4) / 4) : 10.0;
+}
+
+bool WriteReport(const ReportContent& content, const std::string& path, std::string* error)
+{
+    // Opened here, so that a failure comes with the system's reason.
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(WriteTo, out, kPageWidthMm * kPointsPerMm, kPageHeightMm * kPointsPerMm);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ("wxPennant report: " + content.title).c_str());
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pennant-analyze");
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+    DrawHeader(cr, content);
+    DrawFigures(cr, content);
+    DrawVariability(cr, content);
+    DrawStrip(cr, content);
+    DrawTrend(cr, content);
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
+    if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
+        *error = std::strerror(writeError != 0 ? writeError : errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,87 @@
+#include "ReportFile.h"
+
+#include "LocalTime.h"
+#include "PcmFile.h"
+#include "RecordingReport.h"
+#include "WholeFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> HeaderOf(const ReportRequest& request)
+{
+    char text[256];
+    std::vector<std::string> header;
+    const double start = request.start + static_cast<double>(request.from) / request.rate;
+    header.push_back("start: " + LocalTimeText(start) +
+                     (request.startEstimated ? " (estimated: the file's last change less its duration)" : ""));
+    const double seconds = static_cast<double>(request.to - request.from) / request.rate;
+    std::snprintf(text, sizeof text, "duration: %s (%.3f s to %.3f s of %.3f s)", Span(seconds).c_str(),
+                  static_cast<double>(request.from) / request.rate, static_cast<double>(request.to) / request.rate,
+                  static_cast<double>(request.samples) / request.rate);
+    header.push_back(text);
+    std::snprintf(text, sizeof text, "rate: %g samples a second; ADC reference: %g V", request.rate, request.vref);
+    header.push_back(text);
+    if (request.gain > 0)
+        std::snprintf(text, sizeof text, "front end's gain: %g (millivolts at the electrodes)", request.gain);
+    else
+        std::snprintf(text, sizeof text, "front end's gain: not given (volts at the ADC's input)");
+    header.push_back(text);
+    return header;
+}
+
+// The strip's samples, read from the recording again: the analysis keeps
+// none of them.
+bool ReadStrip(const ReportRequest& request, ReportContent* content, std::string* why)
+{
+    const auto first = static_cast<std::size_t>(content->stripFrom * request.rate + 0.5);
+    const std::size_t last = std::min(request.to, first + static_cast<std::size_t>(kStripSeconds * request.rate));
+    PcmFileReader reader;
+    if (!reader.Open(request.recording, why))
+        return false;
+    std::vector<int> block;
+    for (std::size_t done = 0; done < last;) {
+        if (!reader.Read(std::size_t(1) << 16, &block, why))
+            return false;
+        if (block.empty())
+            break;
+        for (std::size_t i = 0; i < block.size(); ++i)
+            if (done + i >= first && done + i < last)
+                content->strip.push_back(block[i]);
+        done += block.size();
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteRecordingReport(const ReportRequest& request, const SignalQuality& quality, const HeartFigures& heart,
+                          const Lines& figures, std::string* why)
+{
+    ReportContent content;
+    content.title = std::filesystem::path(request.recording).filename().string();
+    content.header = HeaderOf(request);
+    content.figures = figures;
+    content.rate = request.rate;
+    content.vref = request.vref;
+    content.gain = request.gain;
+    content.origin = static_cast<double>(request.from) / request.rate;
+    content.seconds = static_cast<double>(request.to - request.from) / request.rate;
+    content.stripFrom = StripStart(quality, request.rate, content.origin, content.seconds, request.strip);
+    if (!ReadStrip(request, &content, why))
+        return false;
+    const double stripTo = content.stripFrom + static_cast<double>(content.strip.size()) / request.rate;
+    for (std::size_t beat : quality.Beats()) {
+        const double at = static_cast<double>(beat) / request.rate;
+        if (at >= content.stripFrom && at < stripTo)
+            content.stripBeats.push_back(at);
+    }
+    AddPanels(quality, heart, request.rate, &content);
+    content.noVariability = WhyNoVariability(heart);
+    return WriteWhole(
+        request.path, [&](const std::string& path, std::string* error) { return WriteReport(content, path, error); },
+        why);
+}
