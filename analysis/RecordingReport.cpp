@@ -349,8 +349,14 @@ double StripMmPerVolt(const ReportContent& content)
         return kPaperMmPerMillivolt * 1000.0 / content.gain;
     const auto [low, high] = std::minmax_element(content.strip.begin(), content.strip.end());
     const double span = content.strip.empty() ? 0.0 : (*high - *low) * VoltsPerCount(content.vref);
-    // Filling most of the box, on a round figure.
-    return span > 0 ? std::pow(10.0, std::floor(std::log10(0.8 * kStripBox.height / span) * 4) / 4) : 10.0;
+    if (span <= 0)
+        return 10.0;
+    // Filling most of the box, on a round figure: 1, 2 or 5 times a power of
+    // ten.
+    const double fit = 0.8 * kStripBox.height / span;
+    const double power = std::pow(10.0, std::floor(std::log10(fit)));
+    const double mantissa = fit / power;
+    return (mantissa >= 5 ? 5 : mantissa >= 2 ? 2 : 1) * power;
 }
 
 bool WriteReport(const ReportContent& content, const std::string& path, std::string* error)

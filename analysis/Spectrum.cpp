@@ -6,17 +6,44 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numeric>
+
+namespace {
+
+// FFTW's planner is not reentrant: recordings analysed side by side make
+// and let go of their plans one at a time (fftw_execute may run at once).
+std::mutex g_planner;
+
+fftw_plan RealToComplex(std::size_t size, double* in, fftw_complex* out)
+{
+    const std::lock_guard<std::mutex> lock(g_planner);
+    return fftw_plan_dft_r2c_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+}
+
+fftw_plan ComplexToReal(std::size_t size, fftw_complex* in, double* out)
+{
+    const std::lock_guard<std::mutex> lock(g_planner);
+    return fftw_plan_dft_c2r_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+}
+
+void LetGo(fftw_plan plan)
+{
+    const std::lock_guard<std::mutex> lock(g_planner);
+    fftw_destroy_plan(plan);
+}
+
+} // namespace
 
 struct SpectrumAccumulator::Transform {
     explicit Transform(std::size_t segment)
         : in(fftw_alloc_real(segment)), out(fftw_alloc_complex(segment / 2 + 1)),
-          plan(fftw_plan_dft_r2c_1d(static_cast<int>(segment), in, out, FFTW_ESTIMATE))
+          plan(RealToComplex(segment, in, out))
     {
     }
     ~Transform()
     {
-        fftw_destroy_plan(plan);
+        LetGo(plan);
         fftw_free(in);
         fftw_free(out);
     }
@@ -111,14 +138,14 @@ std::vector<double> PowerOf(const std::vector<double>& values, std::size_t size)
 {
     double* in = fftw_alloc_real(size);
     fftw_complex* out = fftw_alloc_complex(size / 2 + 1);
-    const fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+    const fftw_plan plan = RealToComplex(size, in, out);
     std::fill(in, in + size, 0.0);
     std::copy(values.begin(), values.end(), in);
     fftw_execute(plan);
     std::vector<double> power(size / 2 + 1);
     for (std::size_t k = 0; k < power.size(); ++k)
         power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
-    fftw_destroy_plan(plan);
+    LetGo(plan);
     fftw_free(in);
     fftw_free(out);
     return power;
@@ -164,14 +191,14 @@ std::vector<double> AutocorrelationOf(const std::vector<double>& power, std::siz
 {
     fftw_complex* in = fftw_alloc_complex(size / 2 + 1);
     double* out = fftw_alloc_real(size);
-    const fftw_plan plan = fftw_plan_dft_c2r_1d(static_cast<int>(size), in, out, FFTW_ESTIMATE);
+    const fftw_plan plan = ComplexToReal(size, in, out);
     for (std::size_t k = 0; k < size / 2 + 1; ++k) {
         in[k][0] = power[k];
         in[k][1] = 0.0;
     }
     fftw_execute(plan);
     std::vector<double> r(out, out + size);
-    fftw_destroy_plan(plan);
+    LetGo(plan);
     fftw_free(in);
     fftw_free(out);
     return r;

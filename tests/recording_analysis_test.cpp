@@ -114,16 +114,28 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         std::vector<int> intervals; // ms
         double sdnn, rmssd, pnn50;
         std::size_t nn, leftOut;
+        double sd1, sd2; // the Poincaré plot's spread across and along its line of identity
     };
     // 40 intervals alternating 800 and 900 ms: every difference is 100 ms;
-    // the deviations are all 50 ms, so SDNN is 50 * sqrt(40 / 39).
+    // the deviations are all 50 ms, so SDNN is 50 * sqrt(40 / 39). Their
+    // Poincaré plot is two points, (800, 900) and (900, 800), 100 / sqrt(2)
+    // either side of the line of identity and at one place along it.
     std::vector<int> ectopic = Repeated({800}, 20);
     ectopic.insert(ectopic.begin() + 10, {400, 1200}); // early, then the pause after it
+    // 40 intervals from 800 ms up by 5 ms: the plot is a line beside the
+    // line of identity, all along it (a sample variance of 5^2 n (n + 1) / 12).
+    std::vector<int> ramp;
+    for (int k = 0; k < 40; ++k)
+        ramp.push_back(800 + 5 * k);
+    const double rampSdnn = 5 * std::sqrt(40.0 * 41.0 / 12.0);
     const Case cases[] = {
-        {"steady", Repeated({800}, 30), 0, 0, 0, 30, 0},
-        {"alternating", Repeated({800, 900}, 20), 50 * std::sqrt(40.0 / 39.0), 100, 100, 40, 0},
-        {"below 50 ms apart", Repeated({800, 840}, 20), 20 * std::sqrt(40.0 / 39.0), 40, 0, 40, 0},
-        {"an ectopic beat, its pause and the intervals beside them", ectopic, 0, 0, 0, 18, 4},
+        {"steady", Repeated({800}, 30), 0, 0, 0, 30, 0, 0, 0},
+        {"alternating", Repeated({800, 900}, 20), 50 * std::sqrt(40.0 / 39.0), 100, 100, 40, 0, 100 / std::sqrt(2.0),
+         0},
+        {"below 50 ms apart", Repeated({800, 840}, 20), 20 * std::sqrt(40.0 / 39.0), 40, 0, 40, 0,
+         40 / std::sqrt(2.0), 0},
+        {"an ectopic beat, its pause and the intervals beside them", ectopic, 0, 0, 0, 18, 4, 0, 0},
+        {"a steady ramp", ramp, rampSdnn, 5, 0, 40, 0, 0, std::sqrt(2.0) * rampSdnn},
     };
     for (const Case& c : cases) {
         const HeartRateVariability hrv = HeartRateVariabilityOf({BeatsOfIntervals(c.intervals)}, 1000);
@@ -132,6 +144,9 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
         EXPECT_NEAR(hrv.pnn50, c.pnn50, 1e-9) << c.what;
         EXPECT_EQ(hrv.intervals, c.nn) << c.what;
         EXPECT_EQ(hrv.leftOut, c.leftOut) << c.what;
+        // Within the sample estimates' corrections (n - 1 for n).
+        EXPECT_NEAR(hrv.sd1, c.sd1, 0.02 * c.sd1 + 1e-9) << c.what;
+        EXPECT_NEAR(hrv.sd2, c.sd2, 1e-6) << c.what;
     }
     EXPECT_EQ(HeartRateVariabilityOf(BeatRuns{{100, 900}}, 1000).intervals, 0u) << "two beats are too few";
     // At 480 a second, 24 samples are exactly 50 ms, which is not more.

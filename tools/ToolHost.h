@@ -1,7 +1,8 @@
 // What pennant-analyze asks of the platform, below one seam: whether
 // standard error is a terminal that can show a progress line, a stop
 // (Ctrl-C, or SIGTERM where there is one) that ends a wait, and when a
-// file last changed, and how one file replaces another.
+// file last changed, how one file replaces another, and how many cores the
+// tool may use.
 #ifndef TOOLS_TOOLHOST_H
 #define TOOLS_TOOLHOST_H
 
@@ -23,6 +24,9 @@ bool LastChange(const std::string& path, double* seconds, std::string* error);
 // The file at `from` takes the place of the one at `to` at once, so that a
 // reader of `to` sees the old file or the new, never half of one.
 bool Replace(const std::string& from, const std::string& to, std::string* error);
+// The cores this process may run on (taskset or a job object can give it
+// fewer than the machine has); 1 at least.
+unsigned UsableCores();
 
 } // namespace tool_host
 

@@ -1,5 +1,6 @@
 #include "ToolHost.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,15 @@ bool Replace(const std::string& from, const std::string& to, std::string* error)
         return true;
     *error = "cannot write " + to + ": " + std::strerror(errno);
     return false;
+}
+
+unsigned UsableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) != 0)
+        return 1;
+    return static_cast<unsigned>(CPU_COUNT(&cores) > 0 ? CPU_COUNT(&cores) : 1);
 }
 
 } // namespace tool_host

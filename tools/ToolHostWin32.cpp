@@ -51,4 +51,15 @@ bool Replace(const std::string& from, const std::string& to, std::string* error)
     return false;
 }
 
+unsigned UsableCores()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    unsigned cores = 0;
+    for (; process != 0; process &= process - 1)
+        ++cores;
+    return cores;
+}
+
 } // namespace tool_host

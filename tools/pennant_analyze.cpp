@@ -16,6 +16,7 @@
 #include "RecordingReport.h"
 #include "SignalHistory.h"
 #include "SignalQuality.h"
+#include "Summary.h"
 #include "ToolHost.h"
 #include "WholeFile.h"
 
@@ -166,7 +167,9 @@ struct Options {
     std::string beats;
     std::string png;
     std::string edf;
-    std::string report;
+    std::string report; // with --summary, the folder of a report a recording
+    std::string summary;
+    std::vector<std::string> files; // with --summary
     double strip = -1; // seconds: where the report's strip starts; -1: its first good window
     double start = -1; // seconds since 1970; -1: from the file
     double from = -1, to = -1; // seconds; -1: the recording's own ends
@@ -222,6 +225,7 @@ enum OptionKey {
     kEdf,
     kReport,
     kStrip,
+    kSummary,
     kStart,
     kFrom,
     kTo,
@@ -238,6 +242,7 @@ const option kLongOptions[] = {
     {"from", required_argument, nullptr, kFrom},   {"to", required_argument, nullptr, kTo},
     {"size", required_argument, nullptr, kSize},   {"window", required_argument, nullptr, kWindow},
     {"report", required_argument, nullptr, kReport}, {"strip", required_argument, nullptr, kStrip},
+    {"summary", required_argument, nullptr, kSummary},
     {"follow", no_argument, nullptr, kFollow},     {nullptr, 0, nullptr, 0},
 };
 
@@ -277,6 +282,9 @@ bool TakeOption(int key, const char* value, Options* options)
         return true;
     case kStrip:
         return Seconds("--strip", value, &options->strip);
+    case kSummary:
+        options->summary = value;
+        return true;
     case kFollow:
         options->follow = true;
         return true;
@@ -293,6 +301,10 @@ bool OptionsGoTogether(const Options& options)
         return Fail("--edf does not go with --follow: write it from the finished recording");
     if (options.follow && !options.report.empty())
         return Fail("--report does not go with --follow: write it from the finished recording");
+    if (!options.summary.empty() && (options.follow || !options.beats.empty() || !options.png.empty() ||
+                                     !options.edf.empty()))
+        return Fail("--summary takes the figures of each recording, and --report FOLDER for a report of "
+                    "each: not --follow, --beats, --png or --edf");
     if (options.strip >= 0 && options.report.empty())
         return Fail("--strip is where the report's strip starts: it goes with --report");
     if (options.follow && (options.from >= 0 || options.to >= 0))
@@ -315,11 +327,13 @@ bool ParseOptions(int argc, char** argv, Options* options)
         if (!TakeOption(key, optarg, options))
             return false;
     }
-    if (optind != argc - 1) {
+    const bool many = !options->summary.empty();
+    if (many ? optind >= argc : optind != argc - 1) {
         Usage(stderr);
         return false;
     }
     options->file = argv[optind];
+    options->files.assign(argv + optind, argv + argc);
     return OptionsGoTogether(*options);
 }
 
@@ -421,13 +435,13 @@ private:
 
 // When the recording began: --start, else its file's last change (when its
 // last sample came) less its duration, and then `estimated`.
-bool StartOf(const Options& options, std::size_t samples, double* start, bool* estimated)
+bool StartOf(const Options& options, const std::string& file, std::size_t samples, double* start, bool* estimated,
+             std::string* why)
 {
     *start = options.start;
     *estimated = options.start < 0;
-    std::string why;
-    if (*estimated && !tool_host::LastChange(options.file, start, &why))
-        return Fail(why);
+    if (*estimated && !tool_host::LastChange(file, start, why))
+        return false;
     if (*estimated)
         *start -= samples / options.rate;
     return true;
@@ -459,8 +473,8 @@ public:
         settings.vref = options.vref;
         settings.gain = options.gain;
         std::string why;
-        if (!StartOf(options, samples, &settings.start, &settings.startEstimated))
-            return false;
+        if (!StartOf(options, options.file, samples, &settings.start, &settings.startEstimated, &why))
+            return Fail(why);
         settings.start += m_stretch.from / m_rate;
         if (!m_writer.Open(m_path, settings, &why))
             return Fail(why);
@@ -575,20 +589,21 @@ PictureSettings PictureAsAsked(const Options& options, const Stretch& stretch)
 }
 
 // The stretch the options ask for, checked before any figure is printed.
-bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch)
+bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch, std::string* why)
 {
     const double duration = samples / options.rate;
     const double from = options.from < 0 ? 0.0 : options.from;
     const double to = options.to < 0 ? duration : options.to;
     if (from >= duration || to > duration + 1e-9 || from >= to)
-        return Fail("--from and --to must lie in the recording (0 to " + std::to_string(duration) +
-                    " s), --from before --to");
+        return *why = "--from and --to must lie in the recording (0 to " + std::to_string(duration) +
+                      " s), --from before --to",
+               false;
     stretch->from = static_cast<std::size_t>(std::lround(from * options.rate));
     stretch->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
     const bool drawn = !options.png.empty() || !options.edf.empty();
     if (stretch->to <= stretch->from + (drawn ? 1 : 0))
-        return Fail(drawn ? "--from and --to leave fewer than two samples to draw"
-                          : "--from and --to leave no sample");
+        return *why = drawn ? "--from and --to leave fewer than two samples to draw" : "--from and --to leave no sample",
+               false;
     return true;
 }
 
@@ -641,14 +656,12 @@ struct RecordingFigures {
 };
 
 // The report of the stretch when --report asks for one.
-bool ReportIfAsked(const Options& options, const Stretch& stretch, std::size_t samples,
-                   const RecordingFigures& figures, const Lines& lines)
+bool WriteReportOf(const Options& options, const std::string& file, const std::string& path, const Stretch& stretch,
+                   std::size_t samples, const RecordingFigures& figures, const Lines& lines, std::string* why)
 {
-    if (options.report.empty())
-        return true;
     ReportRequest request;
-    request.recording = options.file;
-    request.path = options.report;
+    request.recording = file;
+    request.path = path;
     request.rate = options.rate;
     request.vref = options.vref;
     request.gain = options.gain;
@@ -656,9 +669,8 @@ bool ReportIfAsked(const Options& options, const Stretch& stretch, std::size_t s
     request.to = stretch.to;
     request.samples = samples;
     request.strip = options.strip;
-    std::string why;
-    return StartOf(options, samples, &request.start, &request.startEstimated) &&
-           (WriteRecordingReport(request, figures.quality, figures.heart, lines, &why) || Fail(why));
+    return StartOf(options, file, samples, &request.start, &request.startEstimated, why) &&
+           WriteRecordingReport(request, figures.quality, figures.heart, lines, why);
 }
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -901,6 +913,17 @@ int Follow(const Options& options, BeatsCsv& csv)
     return live.Finish();
 }
 
+// The block's part within the stretch, `first` its first sample's index;
+// the index of what is left's first sample.
+std::size_t ClipToStretch(const Stretch& stretch, std::size_t first, std::vector<int>* block)
+{
+    const std::size_t end = first + block->size();
+    const std::size_t from = std::clamp(stretch.from, first, end) - first;
+    block->resize(std::clamp(stretch.to, first, end) - first);
+    block->erase(block->begin(), block->begin() + static_cast<std::ptrdiff_t>(std::min(from, block->size())));
+    return first + from;
+}
+
 // The recording, a block at a time, its stretch into the figures and the
 // outputs asked for: the exit status, 2 when it cannot be read and 1 when
 // an output cannot be written (told either way), else 0.
@@ -914,21 +937,128 @@ int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& st
     do {
         if (!reader.Read(std::size_t(1) << 16, &block, &why))
             return Fail(why), 2;
-        const std::size_t first = done;
         got = block.size();
+        const std::size_t first = ClipToStretch(stretch, done, &block);
         done += got;
         progress.Update(done);
-        // The block's part within the stretch.
-        const std::size_t from = std::clamp(stretch.from, first, done) - first;
-        block.resize(std::clamp(stretch.to, first, done) - first);
-        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(std::min(from, block.size())));
         figures.Add(block);
         if (!options.png.empty())
-            trace.Add(first + from, block.data(), block.size());
-        if (!csv.Write(figures.quality) || !edf.Add(first + from, block))
+            trace.Add(first, block.data(), block.size());
+        if (!csv.Write(figures.quality) || !edf.Add(first, block))
             return 1;
     } while (got > 0 && done < stretch.to);
     return 0;
+}
+
+// One recording's row of the summary, and its report when a folder is
+// given for them: what fails is the row's error, for the others go on.
+SummaryRow SummaryRowOf(const Options& options, const std::string& file)
+{
+    SummaryRow row;
+    row.file = file;
+    PcmFileReader reader;
+    Stretch stretch;
+    if (!reader.Open(file, &row.error))
+        return row;
+    if (!StretchOf(options, reader.Samples(), &stretch, &row.error)) {
+        row.error = file + ": " + row.error;
+        return row;
+    }
+    RecordingFigures figures(options.rate, stretch.from);
+    std::vector<int> block;
+    for (std::size_t done = 0, got = 1; got > 0 && done < stretch.to; done += got) {
+        if (!reader.Read(std::size_t(1) << 16, &block, &row.error))
+            return row;
+        got = block.size();
+        ClipToStretch(stretch, done, &block);
+        figures.Add(block);
+    }
+    Lines lines;
+    AddStretchLine(stretch, reader.Samples(), options, &lines);
+    figures.Finish(options, &lines);
+    const HeartFigures& heart = figures.heart;
+    row.read = true;
+    row.seconds = static_cast<double>(stretch.to - stretch.from) / options.rate;
+    row.beats = heart.beats;
+    row.bpm = heart.noRate == NoRate::None ? heart.rate.mean : 0.0;
+    row.goodSeconds = heart.goodSeconds;
+    row.variability = heart.variabilityGiven;
+    row.sdnn = heart.variability.sdnn;
+    row.rmssd = heart.variability.rmssd;
+    row.pnn50 = heart.variability.pnn50;
+    row.clipped = figures.levels.Result().clipped;
+    row.noRate = WhyNoRate(heart);
+    row.noVariability = WhyNoVariability(heart);
+    if (!options.report.empty()) {
+        const std::string path =
+            (std::filesystem::path(options.report) / std::filesystem::path(file).stem()).string() + ".pdf";
+        if (!WriteReportOf(options, file, path, stretch, reader.Samples(), figures, lines, &row.error))
+            row.error = file + ": " + row.error;
+    }
+    return row;
+}
+
+// Two recordings of one name would write one report.
+bool ReportsApart(const Options& options)
+{
+    if (options.report.empty())
+        return true;
+    if (!std::filesystem::is_directory(options.report))
+        return Fail("--report with --summary is a folder for the reports, and " + options.report + " is none");
+    std::vector<std::string> names;
+    for (const std::string& file : options.files)
+        names.push_back(std::filesystem::path(file).stem().string());
+    std::sort(names.begin(), names.end());
+    const auto twice = std::adjacent_find(names.begin(), names.end());
+    return twice == names.end() ||
+           Fail("two recordings are named " + *twice + ": their reports would be one file in " + options.report);
+}
+
+// --summary: a row a recording, analysed on the cores this process may use;
+// the exit status 1 when a recording failed or the table cannot be written.
+int Summarise(const Options& options)
+{
+    if (!ReportsApart(options))
+        return 2;
+    const bool shown = tool_host::ErrorIsTerminal();
+    const std::size_t total = options.files.size();
+    const std::vector<SummaryRow> rows =
+        SummaryOf(options.files, tool_host::UsableCores(), [&](const std::string& file) { return SummaryRowOf(options, file); },
+                  [&](std::size_t done) {
+                      if (shown)
+                          std::fprintf(stderr, "\rpennant-analyze: %zu of %zu recordings", done, total);
+                      g_progressShown = shown;
+                  });
+    if (g_progressShown)
+        std::fputs("\r\033[K", stderr);
+    g_progressShown = false;
+    std::size_t failed = 0;
+    for (const SummaryRow& row : rows) {
+        if (!row.error.empty()) {
+            Say(row.error);
+            ++failed;
+        }
+    }
+    std::string why;
+    const bool written = WriteWhole(
+        options.summary,
+        [&](const std::string& path, std::string* error) {
+            std::FILE* out = std::fopen(path.c_str(), "w");
+            if (out == nullptr)
+                return *error = std::strerror(errno), false;
+            std::fprintf(out, "%s\n", SummaryHeader().c_str());
+            for (const SummaryRow& row : rows)
+                std::fprintf(out, "%s\n", SummaryLine(row).c_str());
+            const bool ok = !std::ferror(out);
+            if (std::fclose(out) != 0 || !ok)
+                return *error = std::strerror(errno != 0 ? errno : EIO), false;
+            return true;
+        },
+        &why);
+    if (!written)
+        return Fail(why), 1;
+    std::printf("summary: %zu recordings, %zu failed, in %s\n", total, failed, options.summary.c_str());
+    return StandardOutputWritten() && failed == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -943,6 +1073,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, &options))
         return 2;
+    if (!options.summary.empty())
+        return Summarise(options);
     BeatsCsv csv(options.beats, options.rate);
     if (options.follow)
         return csv.Open() ? Follow(options, csv) : 1;
@@ -951,8 +1083,8 @@ int main(int argc, char** argv)
     if (!reader.Open(options.file, &why))
         return Fail(why), 2;
     Stretch stretch;
-    if (!StretchOf(options, reader.Samples(), &stretch))
-        return 2;
+    if (!StretchOf(options, reader.Samples(), &stretch, &why))
+        return Fail(why), 2;
     const PictureSettings picture = PictureAsAsked(options, stretch);
     EdfCopy edf(options.edf, stretch, options.rate);
     if (!csv.Open() || !edf.Open(options, reader.Samples()))
@@ -967,9 +1099,11 @@ int main(int argc, char** argv)
     figures.Finish(options, &lines);
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
-    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality) ||
-        !ReportIfAsked(options, stretch, reader.Samples(), figures, lines))
+    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
         return 1;
+    if (!options.report.empty() &&
+        !WriteReportOf(options, options.file, options.report, stretch, reader.Samples(), figures, lines, &why))
+        return Fail(why), 1;
     if (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))
         return Fail(why), 1;
     return StandardOutputWritten() ? 0 : 1;

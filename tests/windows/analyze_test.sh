@@ -5,7 +5,8 @@
 # the same columns; a recording with a clipped spike, whole and in a
 # stretch, and waves, noise and a flat line, the same figures; the bad-input
 # table gives the same refusals, where
-# Windows has the same files; --edf says it is not in this build.
+# Windows has the same files; --edf says it is not in this build; a report
+# holds the same lines on the same page, and a summary is the same table.
 # Run by scripts/test-windows, in its wine prefix and display.
 # Arguments: the Linux pennant-analyze, pennant-analyze.exe.
 set -euo pipefail
@@ -119,3 +120,28 @@ windows --edf ecg.edf good.pcm >/dev/null 2>windows.err || status=$?
 grep -q "^pennant-analyze: --edf is not in this build" windows.err && [ "$status" = 1 ] ||
     fail "--edf: status $status, $(cat windows.err)"
 echo "the same $cases refusals as the Linux tool; --edf says it is not in this build"
+
+echo "== A report and a summary of a class"
+"$linux" --report linux.pdf --gain 1000 --start 2026-01-02T03:04:05 ecg.pcm >linux.out
+windows --report windows.pdf --gain 1000 --start 2026-01-02T03:04:05 ecg.pcm | tr -d '\r' >windows.out
+diff -u linux.out windows.out || fail "--report: its figures differ from the Linux tool's"
+for field in "Pages" "Page size"; do
+    [ "$(pdfinfo windows.pdf | grep "^$field:")" = "$(pdfinfo linux.pdf | grep "^$field:")" ] ||
+        fail "its report's $field: $(pdfinfo windows.pdf | grep "^$field:")"
+done
+# The page's text as the Linux tool's: its lines short enough not to wrap.
+pdftotext -layout windows.pdf windows.txt
+while IFS= read -r line; do
+    [ "${#line}" -ge 100 ] || grep -qF -- "$line" windows.txt || fail "its report lacks \"$line\""
+done <linux.out
+grep -qF "start: 2026-01-02T03:04:05" windows.txt || fail "its report's start: $(grep start windows.txt)"
+mkdir linux-reports windows-reports
+status=0
+"$linux" --summary linux.csv --report linux-reports ecg.pcm square.pcm odd.pcm >/dev/null 2>&1 || status=$?
+windows_status=0
+windows --summary windows.csv --report windows-reports ecg.pcm square.pcm odd.pcm >/dev/null 2>&1 ||
+    windows_status=$?
+[ "$status" = 1 ] && [ "$windows_status" = 1 ] || fail "--summary: exit status $windows_status, Linux $status"
+diff -u linux.csv <(tr -d '\r' <windows.csv) || fail "--summary: its table differs from the Linux tool's"
+[ "$(ls windows-reports)" = "$(ls linux-reports)" ] || fail "--summary --report: $(ls windows-reports)"
+echo "the same report text and page, the same summary of $(($(wc -l <linux.csv) - 1)) recordings"

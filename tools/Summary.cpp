@@ -1,0 +1,73 @@
+#include "Summary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string Number(double value, int decimals, bool given = true)
+{
+    if (!given)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+} // namespace
+
+std::string SummaryHeader()
+{
+    return "file,duration_s,beats,heart_rate_bpm,good_signal_s,good_signal_percent,sdnn_ms,rmssd_ms,pnn50_percent,"
+           "clipped_samples,heart_rate_not_given,variability_not_given,error";
+}
+
+std::string SummaryLine(const SummaryRow& row)
+{
+    if (!row.read)
+        return Quoted(row.file) + ",,,,,,,,,,,," + Quoted(row.error);
+    const double share = row.seconds > 0 ? 100.0 * row.goodSeconds / row.seconds : 0.0;
+    return Quoted(row.file) + "," + Number(row.seconds, 3) + "," + std::to_string(row.beats) + "," +
+           Number(row.bpm, 1, row.bpm > 0) + "," + Number(row.goodSeconds, 1) + "," + Number(share, 1) + "," +
+           Number(row.sdnn, 1, row.variability) + "," + Number(row.rmssd, 1, row.variability) + "," +
+           Number(row.pnn50, 1, row.variability) + "," + std::to_string(row.clipped) + "," + Quoted(row.noRate) +
+           "," + Quoted(row.noVariability) + "," + Quoted(row.error);
+}
+
+std::vector<SummaryRow> SummaryOf(const std::vector<std::string>& files, unsigned workers,
+                                  const std::function<SummaryRow(const std::string&)>& analyse,
+                                  const std::function<void(std::size_t)>& done)
+{
+    std::vector<SummaryRow> rows(files.size());
+    std::atomic<std::size_t> next{0};
+    std::size_t finished = 0;
+    std::mutex told;
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();) {
+            rows[i] = analyse(files[i]);
+            const std::lock_guard<std::mutex> lock(told);
+            done(++finished);
+        }
+    };
+    std::vector<std::thread> threads;
+    const unsigned count = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(files.size())));
+    for (unsigned k = 1; k < count; ++k)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return rows;
+}
