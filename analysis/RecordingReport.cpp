@@ -27,10 +27,10 @@ double WidthOf(cairo_t* cr, const std::string& text)
     return extents.x_advance;
 }
 
-void Text(cairo_t* cr, double x, double y, const std::string& text, double size, bool bold = false)
+// In the font face of the moment: a face is looked up (through fontconfig,
+// one caller at a time in a process) only when it changes.
+void Text(cairo_t* cr, double x, double y, const std::string& text, double size)
 {
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_move_to(cr, x, y);
@@ -72,7 +72,9 @@ void ClipTo(cairo_t* cr, const ReportBox& box)
 
 void DrawHeader(cairo_t* cr, const ReportContent& content)
 {
-    Text(cr, kMargin, kMargin + 2, "wxPennant recording report: " + content.title, 4.2, true);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    Text(cr, kMargin, kMargin + 2, "wxPennant recording report: " + content.title, 4.2);
+    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     double y = kMargin + 8;
     for (const std::string& line : content.header) {
         Text(cr, kMargin, y, line, kTextMm);
@@ -257,10 +259,13 @@ void DrawHistogram(cairo_t* cr, const ReportContent& content)
 void DrawPoincare(cairo_t* cr, const ReportContent& content)
 {
     const ReportBox& box = kPoincareBox;
-    char label[96];
-    std::snprintf(label, sizeof label, "Poincaré: SD1 %.1f ms, SD2 %.1f ms", content.sd1, content.sd2);
-    Text(cr, box.left, box.top - 2, label, kTextMm);
+    Text(cr, box.left, box.top - 2, "Poincaré plot (ms)", kTextMm);
     Frame(cr, box);
+    char label[64];
+    std::snprintf(label, sizeof label, "SD1 %.1f ms", content.sd1);
+    Text(cr, box.left + 1.5, box.top + 3.5, label, kSmallTextMm);
+    std::snprintf(label, sizeof label, "SD2 %.1f ms", content.sd2);
+    Text(cr, box.left + 1.5, box.top + 6.5, label, kSmallTextMm);
     const auto [shortest, longest] = std::minmax_element(content.intervals.begin(), content.intervals.end());
     const double pad = std::max(10.0, 0.05 * (*longest - *shortest));
     const double low = *shortest - pad, high = *longest + pad;

@@ -39,13 +39,10 @@ class AnalyzeLive : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/pennant-live-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(folder.empty());
         ecg = FileBytes(kEcg);
         ASSERT_GT(ecg.size(), 120 * kSecond);
     }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
     // The seconds of the ECG from `from` on, as a recording.
     std::vector<unsigned char> Seconds(std::size_t from, std::size_t seconds) const
@@ -54,7 +51,8 @@ protected:
                 ecg.begin() + static_cast<std::ptrdiff_t>((from + seconds) * kSecond)};
     }
 
-    std::string folder;
+    const TemporaryFolder made{"pennant-live"};
+    const std::string folder = made.Path();
     std::vector<unsigned char> ecg;
 };
 

@@ -28,13 +28,7 @@ constexpr double kRate = 480.0;
 
 class ReportFiles : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/pennant-report-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void SetUp() override { ASSERT_FALSE(folder.empty()); }
 
     std::string Recording(const std::string& name, const std::vector<int>& samples) const
     {
@@ -45,7 +39,8 @@ protected:
         return path;
     }
 
-    std::string folder;
+    const TemporaryFolder made{"pennant-report"};
+    const std::string folder = made.Path();
 };
 
 std::vector<int> BundledEcg()
@@ -162,7 +157,7 @@ TEST_F(ReportFiles, IsOneA4PageWhoseTextHoldsTheFiguresTheToolPrints)
     }
     for (const char* said : {"heart rate: 76.1 bpm", "SDNN 36.4 ms, RMSSD 26.4 ms, pNN50 4.7 %",
                              "front end's gain: 1000", "strip: 0.0 s to 10.0 s, 25 mm/s, 10 mm/mV at the electrodes",
-                             "Poincaré: SD1", "NN intervals (ms)", "duration: 15 min"})
+                             "Poincaré plot (ms)", "SD1 18.7 ms", "SD2 47.9 ms", "NN intervals (ms)", "duration: 15 min"})
         EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
 }
 

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <poll.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 
@@ -41,4 +42,17 @@ std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TemporaryFolder::TemporaryFolder(const std::string& stem)
+{
+    std::string pattern = "/tmp/" + stem + "-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    if (!m_path.empty())
+        std::system(("rm -rf '" + m_path + "'").c_str());
 }

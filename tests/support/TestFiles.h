@@ -8,6 +8,20 @@
 // A new file in /tmp holding the bytes; its path. The test removes it.
 std::string TemporaryFile(const std::vector<unsigned char>& bytes);
 
+// A new folder in /tmp, named from `stem`, removed with all it holds when
+// the object goes.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& stem);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return m_path; } // empty when it could not be made
+
+private:
+    std::string m_path;
+};
+
 // What the file holds; empty when it cannot be read.
 std::vector<unsigned char> FileBytes(const std::string& path);
 std::string FileText(const std::string& path);
