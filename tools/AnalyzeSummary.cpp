@@ -1,0 +1,129 @@
+#include "AnalyzeSummary.h"
+
+#include "AnalyzeStretch.h"
+#include "AnalyzeTold.h"
+#include "PcmFile.h"
+#include "RecordingFigures.h"
+#include "Summary.h"
+#include "ToolHost.h"
+#include "WholeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One recording's row of the summary, and its report when a folder is
+// given for them: what fails is the row's error, for the others go on.
+SummaryRow SummaryRowOf(const Options& options, const std::string& file)
+{
+    SummaryRow row;
+    row.file = file;
+    PcmFileReader reader;
+    Stretch stretch;
+    if (!reader.Open(file, &row.error))
+        return row;
+    if (!StretchOf(options, reader.Samples(), &stretch, &row.error)) {
+        row.error = file + ": " + row.error;
+        return row;
+    }
+    RecordingFigures figures(options.rate, stretch.from);
+    std::vector<int> block;
+    for (std::size_t done = 0, got = 1; got > 0 && done < stretch.to; done += got) {
+        if (!reader.Read(std::size_t(1) << 16, &block, &row.error))
+            return row;
+        got = block.size();
+        ClipToStretch(stretch, done, &block);
+        figures.Add(block);
+    }
+    Lines lines;
+    AddStretchLine(stretch, reader.Samples(), options, &lines);
+    figures.Finish(options, &lines);
+    const HeartFigures& heart = figures.heart;
+    row.read = true;
+    row.seconds = static_cast<double>(stretch.to - stretch.from) / options.rate;
+    row.beats = heart.beats;
+    row.bpm = heart.noRate == NoRate::None ? heart.rate.mean : 0.0;
+    row.goodSeconds = heart.goodSeconds;
+    row.variability = heart.variabilityGiven;
+    row.sdnn = heart.variability.sdnn;
+    row.rmssd = heart.variability.rmssd;
+    row.pnn50 = heart.variability.pnn50;
+    row.clipped = figures.levels.Result().clipped;
+    row.noRate = WhyNoRate(heart);
+    row.noVariability = WhyNoVariability(heart);
+    if (!options.report.empty()) {
+        const std::string path =
+            (std::filesystem::path(options.report) / std::filesystem::path(file).stem()).string() + ".pdf";
+        if (!WriteReportOf(options, file, path, stretch, reader.Samples(), figures, lines, &row.error))
+            row.error = file + ": " + row.error;
+    }
+    return row;
+}
+
+// Two recordings of one name would write one report.
+bool ReportsApart(const Options& options)
+{
+    if (options.report.empty())
+        return true;
+    if (!std::filesystem::is_directory(options.report))
+        return Fail("--report with --summary is a folder for the reports, and " + options.report + " is none");
+    std::vector<std::string> names;
+    for (const std::string& file : options.files)
+        names.push_back(std::filesystem::path(file).stem().string());
+    std::sort(names.begin(), names.end());
+    const auto twice = std::adjacent_find(names.begin(), names.end());
+    return twice == names.end() ||
+           Fail("two recordings are named " + *twice + ": their reports would be one file in " + options.report);
+}
+
+} // namespace
+
+// --summary: a row a recording, analysed on the cores this process may use;
+// the exit status 1 when a recording failed or the table cannot be written.
+int Summarise(const Options& options)
+{
+    if (!ReportsApart(options))
+        return 2;
+    const bool shown = tool_host::ErrorIsTerminal();
+    const std::size_t total = options.files.size();
+    const std::vector<SummaryRow> rows = SummaryOf(
+        options.files, tool_host::UsableCores(), [&](const std::string& file) { return SummaryRowOf(options, file); },
+        [&](std::size_t done) {
+            if (shown)
+                ShowProgress(std::to_string(done) + " of " + std::to_string(total) + " recordings");
+        });
+    ClearProgress();
+    std::size_t failed = 0;
+    for (const SummaryRow& row : rows) {
+        if (!row.error.empty()) {
+            Say(row.error);
+            ++failed;
+        }
+    }
+    std::string why;
+    const bool written = WriteWhole(
+        options.summary,
+        [&](const std::string& path, std::string* error) {
+            std::FILE* out = std::fopen(path.c_str(), "w");
+            if (out == nullptr)
+                return *error = std::strerror(errno), false;
+            std::fprintf(out, "%s\n", SummaryHeader().c_str());
+            for (const SummaryRow& row : rows)
+                std::fprintf(out, "%s\n", SummaryLine(row).c_str());
+            const bool ok = !std::ferror(out);
+            if (std::fclose(out) != 0 || !ok)
+                return *error = std::strerror(errno != 0 ? errno : EIO), false;
+            return true;
+        },
+        &why);
+    if (!written)
+        return Fail(why), 1;
+    std::printf("summary: %zu recordings, %zu failed, in %s\n", total, failed, options.summary.c_str());
+    return StandardOutputWritten() && failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+#ifndef TOOLS_RECORDINGFIGURES_H
+#define TOOLS_RECORDINGFIGURES_H
+
+#include "AnalyzeOptions.h"
+#include "AnalyzeStretch.h"
+#include "FigureLines.h"
+#include "HeartFigures.h"
+#include "Levels.h"
+#include "SignalQuality.h"
+#include "Spectrum.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// What the whole recording tells, gathered a block at a time: memory stays
+// the same whatever its length.
+struct RecordingFigures {
+    // The samples may be a stretch of the recording, from sample `origin`.
+    explicit RecordingFigures(double rate, std::size_t origin = 0) : spectrum(rate), quality(rate, origin) {}
+
+    void Add(const std::vector<int>& block)
+    {
+        levels.Add(block.data(), block.size());
+        spectrum.Add(block.data(), block.size());
+        quality.Add(block.data(), block.size());
+    }
+
+    // The recording's end: every figure's line after *lines.
+    void Finish(const Options& options, Lines* lines)
+    {
+        quality.Finish();
+        spectrum.Finish();
+        heart = HeartFiguresOf(quality, options.rate);
+        AddLevelLines(levels.Result(), levels.Count(), options.rate, options.vref, lines);
+        AddFrequencyLines(spectrum, options.minFreq, lines);
+        AddHeartLines(quality, heart, lines);
+    }
+
+    void Print(const Options& options)
+    {
+        Lines lines;
+        Finish(options, &lines);
+        for (const std::string& line : lines)
+            std::printf("%s\n", line.c_str());
+    }
+
+    LevelsAccumulator levels;
+    SpectrumAccumulator spectrum;
+    SignalQuality quality;
+    HeartFigures heart; // once finished
+};
+
+// The report of the stretch when --report asks for one.
+bool WriteReportOf(const Options& options, const std::string& file, const std::string& path, const Stretch& stretch,
+                   std::size_t samples, const RecordingFigures& figures, const Lines& lines, std::string* why);
+
+#endif // TOOLS_RECORDINGFIGURES_H
