@@ -1,5 +1,6 @@
-// POSIX: a named pipe is opened without waiting for a reader, and a file
-// is cut back with ftruncate.
+// POSIX: a named pipe is opened without waiting for a reader, a file's
+// size limit is the process's RLIMIT_FSIZE, and a file is cut back with
+// ftruncate.
 #include "RecordOutput.h"
 
 #include <wx/file.h>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,15 @@ OutputPlace PlaceOfOutput(wxFile& file, const wxString& path)
     const bool atPath = stat(path.fn_str(), &named) == 0 && named.st_dev == open.st_dev &&
                         named.st_ino == open.st_ino;
     return atPath ? OutputPlace::AtPath : OutputPlace::Elsewhere;
+}
+
+bool FitsFileLimit(wxFile& file, wxFileOffset bytes)
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    const wxFileOffset at = file.Tell();
+    return at < 0 || static_cast<rlim_t>(at + bytes) <= limit.rlim_cur;
 }
 
 bool CutFileTo(wxFile& file, wxFileOffset length)

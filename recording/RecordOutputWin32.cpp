@@ -1,4 +1,5 @@
-// Windows: outputs are files, and a file is cut back with _chsize_s.
+// Windows: outputs are files, with no size limit of the process's, and a
+// file is cut back with _chsize_s.
 #include "RecordOutput.h"
 
 #include <wx/file.h>
@@ -16,6 +17,12 @@ wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString*)
 OutputPlace PlaceOfOutput(wxFile&, const wxString&)
 {
     return OutputPlace::AtPath;
+}
+
+// Windows sets no file-size limit on a process.
+bool FitsFileLimit(wxFile&, wxFileOffset)
+{
+    return true;
 }
 
 bool CutFileTo(wxFile& file, wxFileOffset length)

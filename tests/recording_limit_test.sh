@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under a file-size limit (prlimit --fsize, as `ulimit -f`
 # or a quota sets one) records up to the limit and goes on running and
-# plotting past it: the file ends on a whole sample, the window still
-# sweeps the board's waveform.
+# plotting past it: the file ends on a whole sample and never holds half a
+# one meanwhile, the window still sweeps the board's waveform.
 # Arguments: the program, the simulated board. Needs a display, xdotool
 # and ImageMagick.
 set -euo pipefail
@@ -23,6 +23,12 @@ window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
 pennant_wait_for_bytes "$work/rec.pcm" 2000
+# The program tries every sample again past the limit: the file never holds
+# half a sample meanwhile, which a reader (or a crash) would find.
+for _ in $(seq 300); do
+    size="$(stat -c %s "$work/rec.pcm")"
+    [ $((size % 2)) -eq 0 ] || { echo "the file held half a sample: $size bytes"; exit 1; }
+done
 # Past the limit the picture still changes: two looks at the window differ.
 picture() { import -window "$window" rgb:- | md5sum; }
 first="$(picture)"
