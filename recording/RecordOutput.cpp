@@ -10,8 +10,6 @@ int AppendSample(wxFile& file, const unsigned char bytes[2])
     // The failure is the caller's to report, with the file's name; the
     // toolkit's own line would name only a descriptor.
     wxLogNull quiet;
-    if (!FitsFileLimit(file, 2))
-        return EFBIG;
     const size_t written = file.Write(bytes, 2);
     if (written == 2)
         return 0;

@@ -16,16 +16,15 @@ class wxFileOutputStream;
 wxFileOutputStream* OpenRecordOutput(const wxString& path, wxString* whyNot);
 
 // Appends the two bytes of one sample so that the output always holds whole
-// samples: a sample past the file-size limit is not begun; a write that
-// takes one byte is completed, or, when it cannot be, that byte is cut off
-// again and the next sample goes where it began.
+// samples: a write that takes one byte is completed, or, when it cannot
+// be, that byte is cut off again and the next sample goes where it began.
 // 0 when the sample is in the output, else the system's error number.
 int AppendSample(wxFile& file, const unsigned char bytes[2]);
 
 // Whether `bytes` more fit in the file under the process's file-size limit
-// (ulimit -f, prlimit --fsize): a write across it would put part of a
-// sample in the file until it is cut off again, and a reader, or a crash,
-// could find the file ending in half a sample. A pipe has no such limit.
+// (ulimit -f, prlimit --fsize): a write across it puts part of a sample in
+// the file until it is cut off again, and a reader, or a crash, could find
+// the file ending in half a sample. A pipe has no such limit.
 bool FitsFileLimit(wxFile& file, wxFileOffset bytes);
 
 // Cuts a file back to the length and goes on writing there.

@@ -4,8 +4,11 @@
 #include "PcmSample.h"
 #include "RecordOutput.h"
 
+#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -97,8 +100,12 @@ RecordingNote Recording::Add(int sample)
     unsigned char bytes[2];
     PcmBytes(m_pcmSample, bytes);
     // The stream keeps no buffer: the two bytes reach the system now and
-    // survive an abrupt end of the process.
-    const int error = AppendSample(*m_recordStream->GetFile(), bytes);
+    // survive an abrupt end of the process. Once writes fail, a sample
+    // that the file-size limit leaves no room for is not begun, so that
+    // the file does not hold half of one each time it is tried again (the
+    // check costs two calls a sample, so only then).
+    wxFile& file = *m_recordStream->GetFile();
+    const int error = m_tally.Failing() && !FitsFileLimit(file, 2) ? EFBIG : AppendSample(file, bytes);
     // A full disk fails every write: the user hears of the first failure
     // of a run and of its end, not of the hundreds a second between.
     switch (m_tally.Offered(error == 0)) {
