@@ -4,7 +4,7 @@
 #include "BoardWaveform.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
-#include "Spectrum.h"
+#include "Periodogram.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 

@@ -7,7 +7,7 @@
 #include "HeartFigures.h"
 #include "Levels.h"
 #include "SignalQuality.h"
-#include "Spectrum.h"
+#include "Periodogram.h"
 
 #include <cstddef>
 #include <string>

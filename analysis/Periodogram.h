@@ -1,6 +1,7 @@
-// A recording's spectrum, by FFTW, and its fundamental frequency.
-#ifndef ANALYSIS_SPECTRUM_H
-#define ANALYSIS_SPECTRUM_H
+// A recording's averaged periodogram (its spectrum), by FFTW, and its
+// fundamental frequency.
+#ifndef ANALYSIS_PERIODOGRAM_H
+#define ANALYSIS_PERIODOGRAM_H
 
 #include "Fundamental.h"
 
@@ -56,4 +57,4 @@ private:
     std::size_t m_segments = 0;
 };
 
-#endif // ANALYSIS_SPECTRUM_H
+#endif // ANALYSIS_PERIODOGRAM_H
