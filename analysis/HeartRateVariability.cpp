@@ -42,6 +42,12 @@ std::vector<bool> OffMedian(const std::vector<double>& intervals)
     return off;
 }
 
+// Neither the interval nor one beside it is off its neighbours' median.
+bool IsNormal(const std::vector<bool>& offMedian, std::size_t i)
+{
+    return !offMedian[i] && !(i > 0 && offMedian[i - 1]) && !(i + 1 < offMedian.size() && offMedian[i + 1]);
+}
+
 // Whether intervals i and i + 1 are a premature beat's and its pause's: the
 // first short of its neighbours' median, the second long of its, and the two
 // together within 20 % of the median of the pairs around them.
@@ -69,8 +75,7 @@ NormalIntervals NormalIntervalsOf(const BeatRuns& runs)
         const std::vector<bool> offMedian = OffMedian(intervals);
         bool previousNormal = false;
         for (std::size_t i = 0; i < intervals.size(); ++i) {
-            const bool normal = !offMedian[i] && !(i > 0 && offMedian[i - 1]) &&
-                                !(i + 1 < intervals.size() && offMedian[i + 1]);
+            const bool normal = IsNormal(offMedian, i);
             if (normal)
                 normals.intervals.push_back({intervals[i], previousNormal});
             else
@@ -102,8 +107,7 @@ std::vector<NormalInterval> RateIntervalsOf(const BeatRuns& runs)
                 ++i;
                 continue;
             }
-            const bool normal = !offMedian[i] && !(i > 0 && offMedian[i - 1]) &&
-                                !(i + 1 < intervals.size() && offMedian[i + 1]);
+            const bool normal = IsNormal(offMedian, i);
             if (normal)
                 rate.push_back({intervals[i], previous});
             previous = normal;
