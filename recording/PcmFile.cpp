@@ -91,6 +91,27 @@ bool PcmFileReader::Read(std::size_t most, std::vector<int>* block, std::string*
     return true;
 }
 
+bool PcmFileReader::ReadStretch(std::size_t from, std::size_t to,
+                                const std::function<bool(std::size_t, const std::vector<int>&)>& take,
+                                std::string* error)
+{
+    std::vector<int> block;
+    while (m_read < to) {
+        const std::size_t first = m_read;
+        if (!Read(std::size_t(1) << 16, &block, error))
+            return false;
+        if (block.empty())
+            return true;
+        const std::size_t end = first + block.size();
+        block.resize(std::clamp(to, first, end) - first);
+        const std::size_t skipped = std::min(std::clamp(from, first, end) - first, block.size());
+        block.erase(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(skipped));
+        if (!block.empty() && !take(first + skipped, block))
+            return false;
+    }
+    return true;
+}
+
 bool PcmFollower::Open(const std::string& path, std::string* error)
 {
     using recording_fs::Kind;

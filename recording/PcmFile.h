@@ -6,6 +6,7 @@
 #include "RecordingFileSystem.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
     // The next samples, at most `most` of them; none at the end. False with
     // the reason (and the byte offset) at a value no sample gives.
     bool Read(std::size_t most, std::vector<int>* block, std::string* error);
+    // The samples from index `from` up to `to` (or the file's end), read on
+    // from where the reader stands, a block at a time to `take` with the
+    // index of the block's first sample. False when a block cannot be read
+    // (with the reason) or when `take` is.
+    bool ReadStretch(std::size_t from, std::size_t to,
+                     const std::function<bool(std::size_t first, const std::vector<int>& block)>& take,
+                     std::string* error);
 
 private:
     std::string m_path;

@@ -65,17 +65,6 @@ void AddStretchLine(const Stretch& stretch, std::size_t samples, const Options& 
         lines->push_back(text);
 }
 
-// The block's part within the stretch, `first` its first sample's index;
-// the index of what is left's first sample.
-std::size_t ClipToStretch(const Stretch& stretch, std::size_t first, std::vector<int>* block)
-{
-    const std::size_t end = first + block->size();
-    const std::size_t from = std::clamp(stretch.from, first, end) - first;
-    block->resize(std::clamp(stretch.to, first, end) - first);
-    block->erase(block->begin(), block->begin() + static_cast<std::ptrdiff_t>(std::min(from, block->size())));
-    return first + from;
-}
-
 bool WritePicture(const PictureTrace& trace, const SignalQuality& quality,
                   const PictureSettings& picture, const std::string& path, std::string* why)
 {

@@ -33,10 +33,6 @@ bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch, st
 // Where the figures are from, when that is not the whole recording.
 void AddStretchLine(const Stretch& stretch, std::size_t samples, const Options& options, Lines* lines);
 
-// The block's part within the stretch, `first` its first sample's index;
-// the index of what is left's first sample.
-std::size_t ClipToStretch(const Stretch& stretch, std::size_t first, std::vector<int>* block);
-
 bool WritePicture(const PictureTrace& trace, const SignalQuality& quality,
                   const PictureSettings& picture, const std::string& path, std::string* why);
 

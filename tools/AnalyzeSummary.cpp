@@ -33,14 +33,9 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
         return row;
     }
     RecordingFigures figures(options.rate, stretch.from);
-    std::vector<int> block;
-    for (std::size_t done = 0, got = 1; got > 0 && done < stretch.to; done += got) {
-        if (!reader.Read(std::size_t(1) << 16, &block, &row.error))
-            return row;
-        got = block.size();
-        ClipToStretch(stretch, done, &block);
-        figures.Add(block);
-    }
+    const auto add = [&](std::size_t, const std::vector<int>& block) { return figures.Add(block), true; };
+    if (!reader.ReadStretch(stretch.from, stretch.to, add, &row.error))
+        return row;
     Lines lines;
     AddStretchLine(stretch, reader.Samples(), options, &lines);
     figures.Finish(options, &lines);

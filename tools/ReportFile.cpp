@@ -40,20 +40,11 @@ bool ReadStrip(const ReportRequest& request, ReportContent* content, std::string
     const auto first = static_cast<std::size_t>(content->stripFrom * request.rate + 0.5);
     const std::size_t last = std::min(request.to, first + static_cast<std::size_t>(kStripSeconds * request.rate));
     PcmFileReader reader;
-    if (!reader.Open(request.recording, why))
-        return false;
-    std::vector<int> block;
-    for (std::size_t done = 0; done < last;) {
-        if (!reader.Read(std::size_t(1) << 16, &block, why))
-            return false;
-        if (block.empty())
-            break;
-        for (std::size_t i = 0; i < block.size(); ++i)
-            if (done + i >= first && done + i < last)
-                content->strip.push_back(block[i]);
-        done += block.size();
-    }
-    return true;
+    const auto keep = [&](std::size_t, const std::vector<int>& block) {
+        content->strip.insert(content->strip.end(), block.begin(), block.end());
+        return true;
+    };
+    return reader.Open(request.recording, why) && reader.ReadStretch(first, last, keep, why);
 }
 
 } // namespace

@@ -27,23 +27,22 @@ int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& st
                 RecordingFigures& figures, PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
 {
     Progress progress(reader.Samples());
-    std::vector<int> block;
+    bool written = true;
     std::string why;
-    std::size_t done = 0, got = 0;
-    do {
-        if (!reader.Read(std::size_t(1) << 16, &block, &why))
-            return Fail(why), 2;
-        got = block.size();
-        const std::size_t first = ClipToStretch(stretch, done, &block);
-        done += got;
-        progress.Update(done);
-        figures.Add(block);
-        if (!options.png.empty())
-            trace.Add(first, block.data(), block.size());
-        if (!csv.Write(figures.quality) || !edf.Add(first, block))
-            return 1;
-    } while (got > 0 && done < stretch.to);
-    return 0;
+    const bool read =
+        reader.ReadStretch(stretch.from, stretch.to,
+                           [&](std::size_t first, const std::vector<int>& block) {
+                               progress.Update(first + block.size());
+                               figures.Add(block);
+                               if (!options.png.empty())
+                                   trace.Add(first, block.data(), block.size());
+                               written = csv.Write(figures.quality) && edf.Add(first, block);
+                               return written;
+                           },
+                           &why);
+    if (!written)
+        return 1;
+    return read ? 0 : (Fail(why), 2);
 }
 
 } // namespace
