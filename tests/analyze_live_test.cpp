@@ -25,16 +25,6 @@ namespace {
 const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
 constexpr std::size_t kSecond = 2 * 480; // bytes
 
-// The bytes as the whole of the file, written at once.
-void Write(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    if (!bytes.empty())
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 class AnalyzeLive : public testing::Test {
 protected:
     void SetUp() override
@@ -66,14 +56,15 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
         bool deletedFirst;
         std::function<void(const std::string& path, const std::vector<unsigned char>&)> happen;
     };
+    const auto write = [](const std::string& path, const std::vector<unsigned char>& bytes) {
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
+    };
     const Case cases[] = {
-        {"emptied and written longer at once", 20, false,
-         Write},
-        {"emptied and written shorter", 4, false,
-         Write},
+        {"emptied and written longer at once", 20, false, write},
+        {"emptied and written shorter", 4, false, write},
         {"another file renamed over it", 12, false,
          [](const std::string& path, const std::vector<unsigned char>& bytes) {
-             Write(path + ".new", bytes);
+             ASSERT_TRUE(WriteFileBytes(path + ".new", bytes));
              std::rename((path + ".new").c_str(), path.c_str());
          }},
         {"deleted, and made anew later", 6, true,
@@ -83,7 +74,7 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
     };
     for (const Case& c : cases) {
         const std::string path = folder + "/rec.pcm";
-        Write(path, Seconds(0, 8));
+        ASSERT_TRUE(WriteFileBytes(path, Seconds(0, 8)));
         RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--beats", folder + "/beats.csv", path});
         ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000)) << c.what << "\n" << tool.Out();
         const std::vector<unsigned char> again = Seconds(60, c.newSeconds);
@@ -91,7 +82,7 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
         if (c.deletedFirst) {
             ASSERT_TRUE(tool.WaitForOut(path + " was deleted: waiting for a recording under its name\n", 5000))
                 << c.what << "\n" << tool.Out();
-            Write(path, again);
+            ASSERT_TRUE(WriteFileBytes(path, again));
         }
         ASSERT_TRUE(tool.WaitForOut(path + " was started anew: following it from its start\n", 5000))
             << c.what << "\n" << tool.Out();
@@ -134,9 +125,9 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
     const std::string pipe = folder + "/noisy.pcm", clean = folder + "/clean.pcm", young = folder + "/young.pcm",
                       flat = folder + "/flat.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    Write(clean, Seconds(0, 30));
-    Write(young, Seconds(0, 5));
-    Write(flat, std::vector<unsigned char>(2 * 30 * 480, 0)); // mid-scale throughout
+    ASSERT_TRUE(WriteFileBytes(clean, Seconds(0, 30)));
+    ASSERT_TRUE(WriteFileBytes(young, Seconds(0, 5)));
+    ASSERT_TRUE(WriteFileBytes(flat, std::vector<unsigned char>(2 * 30 * 480, 0))); // mid-scale throughout
     struct Case {
         std::string path, at, says;
     };
@@ -169,7 +160,7 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
 TEST_F(AnalyzeLive, APictureThatCannotBeReplacedIsToldOnceAndTriedAgain)
 {
     const std::string path = folder + "/rec.pcm";
-    Write(path, Seconds(0, 8));
+    ASSERT_TRUE(WriteFileBytes(path, Seconds(0, 8)));
     const std::string picture = folder + "/later/live.png";
     RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--png", picture, path});
     ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 2)) << tool.Out();
@@ -191,7 +182,7 @@ TEST_F(AnalyzeLive, APictureThatCannotBeReplacedIsToldOnceAndTriedAgain)
 TEST_F(AnalyzeLive, ABeatsFileThatFailsIsToldAtOnce)
 {
     const std::string path = folder + "/rec.pcm";
-    Write(path, Seconds(0, 120));
+    ASSERT_TRUE(WriteFileBytes(path, Seconds(0, 120)));
     // Room for the header and some 40 beats, as a quota would leave.
     const std::string csv = folder + "/beats.csv";
     RunningTool tool("/usr/bin/prlimit",
@@ -209,7 +200,7 @@ TEST_F(AnalyzeLive, ABeatsFileThatFailsIsToldAtOnce)
 TEST_F(AnalyzeLive, NoSamplesBeforeTheEndGiveNoFigures)
 {
     const std::string empty = folder + "/empty.pcm";
-    Write(empty, {});
+    ASSERT_TRUE(WriteFileBytes(empty, {}));
     const std::string pipe = folder + "/live.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {empty, pipe}) {

@@ -33,9 +33,7 @@ protected:
     std::string Recording(const std::string& name, const std::vector<int>& samples) const
     {
         const std::string path = folder + "/" + name;
-        const std::vector<unsigned char> bytes = PcmFileBytes(samples);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(WriteFileBytes(path, PcmFileBytes(samples))) << path;
         return path;
     }
 

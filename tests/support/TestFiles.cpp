@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -55,4 +56,13 @@ TemporaryFolder::~TemporaryFolder()
 {
     if (!m_path.empty())
         std::system(("rm -rf '" + m_path + "'").c_str());
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }

@@ -22,6 +22,10 @@ private:
     std::string m_path;
 };
 
+// The bytes as the whole of the file at the path, written at once; false
+// when it cannot be written.
+bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
 // What the file holds; empty when it cannot be read.
 std::vector<unsigned char> FileBytes(const std::string& path);
 std::string FileText(const std::string& path);
