@@ -165,7 +165,8 @@ bool PcmFollower::Read(int waitMs, std::vector<int>* block, std::string* error)
     return true;
 }
 
-// Appends what one read takes to the half sample kept from the last.
+// Appends what one read takes to the half sample that a pipe kept from the
+// last (a file keeps none).
 long long PcmFollower::ReadMore()
 {
     const std::size_t kept = m_bytes.size();
@@ -176,7 +177,8 @@ long long PcmFollower::ReadMore()
 }
 
 // A file: what it has grown by, after a look at whether it is still the
-// recording that was being read; once it has no more, a look at its name.
+// recording that was being read; once no whole sample comes (half of one is
+// no growth), a look at its name.
 long long PcmFollower::ReadFile(int waitMs)
 {
     using recording_fs::PathHolds;
@@ -191,8 +193,11 @@ long long PcmFollower::ReadFile(int waitMs)
         recording_fs::SeekTo(m_file.Get(), 0);
         StartAgain();
     }
+    const std::size_t had = m_bytes.size();
     const long long n = ReadMore();
-    if (n != 0 || m_change != Change::None)
+    if (n < 0 || !LeaveHalfSample())
+        return -1;
+    if (m_bytes.size() > had || m_change != Change::None)
         return n;
     switch (recording_fs::WhatPathHolds(m_file.Get(), m_path)) {
     case PathHolds::TheFile:
@@ -214,10 +219,18 @@ long long PcmFollower::ReadFile(int waitMs)
     return 0;
 }
 
+// A file's half sample is not kept but read again on the next call: the
+// program may yet cut it off and write the next sample where it began.
+bool PcmFollower::LeaveHalfSample()
+{
+    if (m_bytes.size() % 2 == 0)
+        return true;
+    m_bytes.pop_back();
+    return recording_fs::SeekTo(m_file.Get(), m_offset + m_bytes.size());
+}
+
 // Whether the file is still the recording read so far: not when it is
 // shorter than the samples read of it, or other bytes stand at its start.
-// Half a sample read that the program cut off again (a write it could make
-// only in part) is forgotten: the next sample begins where it began.
 bool PcmFollower::StillTheRecording()
 {
     recording_fs::Kind kind;
@@ -226,10 +239,6 @@ bool PcmFollower::StillTheRecording()
         return true;
     if (size < m_offset)
         return false;
-    if (size < m_offset + m_bytes.size()) {
-        m_bytes.clear();
-        recording_fs::SeekTo(m_file.Get(), m_offset);
-    }
     m_headNow.resize(m_head.size());
     return recording_fs::ReadAt(m_file.Get(), 0, m_headNow.data(), m_headNow.size()) ==
                static_cast<long long>(m_headNow.size()) &&
@@ -246,7 +255,7 @@ void PcmFollower::StartAgain()
 }
 
 // The first bytes read of a file, up to kHeadBytes; m_bytes holds the
-// file's bytes from the offset m_offset on.
+// file's bytes from the offset m_offset on, whole samples only.
 void PcmFollower::KeepHead()
 {
     const std::size_t wanted = std::min(m_offset + m_bytes.size(), kHeadBytes);

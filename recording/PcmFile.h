@@ -77,6 +77,7 @@ public:
 private:
     long long ReadMore();
     long long ReadFile(int waitMs);
+    bool LeaveHalfSample();
     bool StillTheRecording();
     void StartAgain();
     void KeepHead();
