@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -37,37 +36,29 @@ EdfWriter::~EdfWriter()
 {
     if (m_handle >= 0)
         edfclose_file(m_handle);
-    if (!m_scratch.empty())
-        std::remove(m_scratch.c_str());
 }
 
 bool EdfWriter::Failed(std::string* error, const std::string& what)
 {
-    *error = "cannot write " + m_path + " as EDF+: " + what;
+    *error = "cannot write " + m_name + " as EDF+: " + what;
     if (m_handle >= 0)
         edfclose_file(m_handle);
     m_handle = -1;
-    if (!m_scratch.empty())
-        std::remove(m_scratch.c_str());
-    m_scratch.clear();
     return false;
 }
 
-bool EdfWriter::Open(const std::string& path, const EdfSettings& settings, std::string* error)
+bool EdfWriter::Open(const std::string& path, const std::string& name, const EdfSettings& settings,
+                     std::string* error)
 {
     m_path = path;
+    m_name = name;
     m_settings = settings;
     m_record.clear();
     m_samples = 0;
     m_records = 0;
     m_annotations = 0;
-    std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return Failed(error, std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
-    m_scratch = path + ".tmp";
     errno = 0;
-    m_handle = edfopen_file_writeonly(m_scratch.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
+    m_handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, 1);
     if (m_handle < 0)
         return Failed(error, ReasonOf(errno, "EDFlib refused to open it"));
     // EDF keeps the local clock's time, to 100 ns.
@@ -150,12 +141,7 @@ bool EdfWriter::Close(std::string* error)
     errno = 0;
     if (edfclose_file(handle) != 0 || errno != 0)
         return Failed(error, ReasonOf(errno, "EDFlib could not close it"));
-    if (!ReadsBackWhole(error))
-        return false;
-    if (std::rename(m_scratch.c_str(), m_path.c_str()) != 0)
-        return Failed(error, std::strerror(errno));
-    m_scratch.clear();
-    return true;
+    return ReadsBackWhole(error);
 }
 
 // What EDFlib reads of the file is what was written: its header and every
@@ -164,7 +150,7 @@ bool EdfWriter::ReadsBackWhole(std::string* error)
 {
     edf_hdr_struct header;
     errno = 0;
-    if (edfopen_file_readonly(m_scratch.c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0)
+    if (edfopen_file_readonly(m_path.c_str(), &header, EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0)
         return Failed(error, "the file read back is not whole (" + ReasonOf(errno, "EDFlib rejects it") + ")");
     edfclose_file(header.handle);
     if (header.datarecords_in_file != static_cast<long long>(m_records))

@@ -21,9 +21,8 @@ struct EdfSettings {
     bool startEstimated = false; // the start is a guess, which the file says
 };
 
-// The file takes its name only once it is whole: it is written under a
-// name of its own beside it, which a failure or an abandoned writer
-// removes, so that a full disk never leaves half a file that looks whole.
+// The file is read back once it is written: a full disk that leaves half a
+// file, or records EDFlib dropped, is a failure.
 class EdfWriter {
 public:
     EdfWriter() = default;
@@ -31,17 +30,18 @@ public:
     EdfWriter(const EdfWriter&) = delete;
     EdfWriter& operator=(const EdfWriter&) = delete;
 
-    // Each call false, with the reason, when the file cannot be written; a
-    // device, a pipe or a folder at the path is refused (EDFlib goes back
-    // to the header at the end).
-    bool Open(const std::string& path, const EdfSettings& settings, std::string* error);
+    // Each call false, with the reason ("cannot write NAME as EDF+: ..."),
+    // when the file cannot be written. The file at `path` is a regular file
+    // (EDFlib goes back to the header at the end), which the reasons call
+    // `name`: the name it will take.
+    bool Open(const std::string& path, const std::string& name, const EdfSettings& settings, std::string* error);
     bool Add(const int* samples, std::size_t count, std::string* error);
     // seconds from the first sample; a negative duration: none.
     bool Annotate(double seconds, double duration, const char* text, std::string* error);
     // A last, partial second is filled with its last sample and annotated
     // "padding, not recorded" for as long as it lasts, so that the samples
     // read back are the recording's and the reader knows where it stopped. The file is read
-    // back before it takes its name.
+    // back.
     bool Close(std::string* error);
 
 private:
@@ -51,7 +51,7 @@ private:
 
     int m_handle = -1;
     std::string m_path;
-    std::string m_scratch; // where it is written until it is whole
+    std::string m_name; // in the reasons
     std::size_t m_records = 0;
     EdfSettings m_settings;
     std::vector<short> m_record;

@@ -15,7 +15,7 @@ bool Unavailable(std::string* error)
 
 EdfWriter::~EdfWriter() = default;
 
-bool EdfWriter::Open(const std::string&, const EdfSettings&, std::string* error)
+bool EdfWriter::Open(const std::string&, const std::string&, const EdfSettings&, std::string* error)
 {
     return Unavailable(error);
 }

@@ -1,5 +1,6 @@
 #include "RecordingPicture.h"
 
+#include "CairoFile.h"
 #include "HeartRate.h"
 #include "mpTicks.h"
 
@@ -7,9 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 PictureLayout LayoutOf(const PictureSettings& settings)
 {
@@ -257,27 +256,13 @@ void MarkBeats(cairo_t* cr, const SignalQuality& quality, const PictureSettings&
 
 // The picture as a PNG file, opened here so that a failure comes with the
 // system's reason.
-bool WritePng(cairo_surface_t* surface, const std::string& path, std::string* error)
+bool WritePng(cairo_surface_t* surface, cairo_status_t drawn, const std::string& path, std::string* error)
 {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        *error = std::strerror(errno);
+    CairoFile file;
+    if (!file.Open(path, error))
         return false;
-    }
-    const cairo_status_t status = cairo_surface_write_to_png_stream(
-        surface,
-        [](void* file, const unsigned char* data, unsigned int length) {
-            return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length
-                       ? CAIRO_STATUS_SUCCESS
-                       : CAIRO_STATUS_WRITE_ERROR;
-        },
-        out);
-    const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
-    if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
-        *error = std::strerror(writeError != 0 ? writeError : errno);
-        return false;
-    }
-    return true;
+    const cairo_status_t written = cairo_surface_write_to_png_stream(surface, CairoFile::Write, &file);
+    return file.Close(drawn, written, error);
 }
 
 } // namespace
@@ -298,8 +283,9 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
     DrawFrame(cr, scale, CaptionOf(settings, quality), settings.height);
     DrawTrace(cr, trace, scale);
     MarkBeats(cr, quality, settings, scale.area);
+    const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
-    const bool written = WritePng(surface, path, error);
+    const bool written = WritePng(surface, drawn, path, error);
     cairo_surface_destroy(surface);
     return written;
 }

@@ -1,16 +1,15 @@
 #include "RecordingReport.h"
 
 #include "BoardLink.h"
+#include "CairoFile.h"
 #include "mpTicks.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -295,12 +294,6 @@ void DrawVariability(cairo_t* cr, const ReportContent& content)
     Text(cr, kHistogramBox.left, kHistogramBox.top + 8, "or Poincaré plot: " + content.noVariability, kTextMm);
 }
 
-cairo_status_t WriteTo(void* file, const unsigned char* data, unsigned int length)
-{
-    return std::fwrite(data, 1, length, static_cast<FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
-                                                                             : CAIRO_STATUS_WRITE_ERROR;
-}
-
 } // namespace
 
 double StripStart(const SignalQuality& quality, double rate, double origin, double seconds, double asked)
@@ -367,13 +360,11 @@ double StripMmPerVolt(const ReportContent& content)
 bool WriteReport(const ReportContent& content, const std::string& path, std::string* error)
 {
     // Opened here, so that a failure comes with the system's reason.
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        *error = std::strerror(errno);
+    CairoFile file;
+    if (!file.Open(path, error))
         return false;
-    }
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(WriteTo, out, kPageWidthMm * kPointsPerMm, kPageHeightMm * kPointsPerMm);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CairoFile::Write, &file, kPageWidthMm * kPointsPerMm,
+                                                                   kPageHeightMm * kPointsPerMm);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, ("wxPennant report: " + content.title).c_str());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "pennant-analyze");
     cairo_t* cr = cairo_create(surface);
@@ -384,14 +375,10 @@ bool WriteReport(const ReportContent& content, const std::string& path, std::str
     DrawStrip(cr, content);
     DrawTrend(cr, content);
     cairo_show_page(cr);
+    const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
+    const cairo_status_t finished = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    const int writeError = status == CAIRO_STATUS_SUCCESS ? 0 : errno;
-    if (std::fclose(out) != 0 || status != CAIRO_STATUS_SUCCESS) {
-        *error = std::strerror(writeError != 0 ? writeError : errno);
-        return false;
-    }
-    return true;
+    return file.Close(drawn, finished, error);
 }

@@ -48,5 +48,6 @@ assert summary and int(summary.group(1)) >= 10, "no summary of the beats"
 assert re.search(r"^heart rate: [0-9.]+ bpm", text, re.M), "no summary heart rate"
 PY
 [ -s "$work/live.png" ] || { echo "no live picture"; exit 1; }
-[ ! -e "$work/live.png.tmp" ] || { echo "the picture's temporary file stayed"; exit 1; }
+left="$(cd "$work" && ls -A | grep "^\.live\.png\." || true)"
+[ -z "$left" ] || { echo "the picture's working copy stayed: $left"; exit 1; }
 echo "ok: live lines, the picture and the summary"

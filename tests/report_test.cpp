@@ -256,6 +256,25 @@ TEST_F(ReportFiles, TheSummaryHasARowARecordingAndAFailureStopsNoOther)
         EXPECT_EQ(InfoField(folder + report, "Pages"), "1") << report;
 }
 
+TEST_F(ReportFiles, ARecordingWhoseNameIsNotUtf8IsReportedWithItsBytesReplaced)
+{
+    // Bytes no UTF-8 character gives, and a name a Latin-1 system wrote.
+    std::vector<int> ecg = BundledEcg();
+    ecg.resize(static_cast<std::size_t>(30 * kRate));
+    const std::string bad = Recording("bad\xff\xfename.pcm", ecg), latin = Recording("caf\xe9.pcm", ecg);
+    const ToolResult alone = RunTool(PENNANT_ANALYZE_PATH, {"--report", folder + "/bad.pdf", bad});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(InfoField(folder + "/bad.pdf", "Title"), "wxPennant report: bad\uFFFD\uFFFDname.pcm");
+    EXPECT_NE(PdfText(folder + "/bad.pdf").find("wxPennant recording report: bad\uFFFD\uFFFDname.pcm"),
+              std::string::npos);
+    std::system(("mkdir '" + folder + "/reports'").c_str());
+    const ToolResult summary =
+        RunTool(PENNANT_ANALYZE_PATH, {"--summary", folder + "/t.csv", "--report", folder + "/reports", latin, bad});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    EXPECT_EQ(InfoField(folder + "/reports/caf\xe9.pdf", "Title"), "wxPennant report: caf\uFFFD.pcm");
+    EXPECT_EQ(InfoField(folder + "/reports/bad\xff\xfename.pdf", "Title"), "wxPennant report: bad\uFFFD\uFFFDname.pcm");
+}
+
 TEST(SummaryLine, QuotesTheFieldsThatHoldACommaAQuoteOrALineBreak)
 {
     SummaryRow row;

@@ -223,6 +223,9 @@ int Follow(const Options& options, BeatsCsv& csv)
     std::string why;
     if (!follower.Open(options.file, &why) && !g_stop)
         return Fail(why), 2;
+    // Only once the recording is open: an output never comes before it.
+    if (!csv.Open())
+        return 1;
     LiveRecording live(options, csv);
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now() + std::chrono::seconds(kLiveEverySeconds);

@@ -6,7 +6,7 @@
 #include "AnalyzeOptions.h"
 #include "BeatsCsv.h"
 
-// The exit status.
+// The exit status; the beats CSV is opened once the recording is.
 int Follow(const Options& options, BeatsCsv& csv);
 
 #endif // TOOLS_ANALYZEFOLLOW_H

@@ -22,6 +22,8 @@ namespace {
 constexpr double kMostPixels = 40e6, kMostLivePixels = 4e6;
 // The samples --follow keeps for its live line and picture.
 constexpr double kMostLiveSamples = 10e6;
+// Recordings analysed at once, each in the memory of one analysis.
+constexpr int kMostJobs = 256;
 
 } // namespace
 
@@ -31,6 +33,7 @@ void Usage(FILE* out)
                "         [--edf EDF] [--report PDF [--strip S]] [--start TIME] [--gain G]\n"
                "         [--from S] [--to S] FILE\n"
                "  or:  pennant-analyze --follow [--png PNG [--window S]] [options] FILE\n"
+               "  or:  pennant-analyze --summary CSV [--report FOLDER] [--jobs N] [options] FILE...\n"
                "Tells what a wxPennant recording (raw S16_LE, each value %s)\n"
                "holds: its samples and duration, its levels in ADC counts and volts, its\n"
                "frequency (the fundamental, by YIN) and its spectrum's highest peak, and\n"
@@ -71,7 +74,15 @@ void Usage(FILE* out)
                "                ends with its figures, and the new one (and the beats CSV)\n"
                "                is followed from its start\n"
                "  --window S    with --follow --png: the picture shows the last S seconds,\n"
-               "                drawn anew on each line (default %g)\n",
+               "                drawn anew on each line (default %g)\n"
+               "  --summary CSV a table of the recordings, a row each (with --report FOLDER, a\n"
+               "                report each in FOLDER, named as the recording)\n"
+               "  --jobs N      with --summary: N recordings at once (default the cores the\n"
+               "                tool may use)\n"
+               "\n"
+               "An output is never written over a recording that is read, nor to a name\n"
+               "ending in .pcm; each is written whole under a name of its own beside it,\n"
+               "and takes its name only when complete.\n",
                kPcmValueText, kWindowSeconds, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kWindowSeconds,
                kStripSeconds,
                PictureSettings{}.width, PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6,
@@ -99,6 +110,15 @@ bool Size(const char* text, int* width, int* height)
         *height < 100 || *width > 20000 || *height > 20000)
         return Fail(std::string("--size takes WxH, from 200x100 to 20000x20000, not \"") + text +
                     "\"");
+    return true;
+}
+
+bool Jobs(const char* text, unsigned* jobs)
+{
+    double value = 0;
+    if (!NumberOption{"--jobs", 1, kMostJobs}.Read(text, &value) || value != std::floor(value))
+        return Fail("--jobs takes a whole number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text + "\"");
+    *jobs = static_cast<unsigned>(value);
     return true;
 }
 
@@ -153,6 +173,7 @@ enum OptionKey {
     kReport,
     kStrip,
     kSummary,
+    kJobs,
     kStart,
     kFrom,
     kTo,
@@ -169,7 +190,7 @@ const option kLongOptions[] = {
     {"from", required_argument, nullptr, kFrom},   {"to", required_argument, nullptr, kTo},
     {"size", required_argument, nullptr, kSize},   {"window", required_argument, nullptr, kWindow},
     {"report", required_argument, nullptr, kReport}, {"strip", required_argument, nullptr, kStrip},
-    {"summary", required_argument, nullptr, kSummary},
+    {"summary", required_argument, nullptr, kSummary}, {"jobs", required_argument, nullptr, kJobs},
     {"follow", no_argument, nullptr, kFollow},     {nullptr, 0, nullptr, 0},
 };
 
@@ -212,6 +233,8 @@ bool TakeOption(int key, const char* value, Options* options)
     case kSummary:
         options->summary = value;
         return true;
+    case kJobs:
+        return Jobs(value, &options->jobs);
     case kFollow:
         options->follow = true;
         return true;
@@ -232,6 +255,8 @@ bool OptionsGoTogether(const Options& options)
                                      !options.edf.empty()))
         return Fail("--summary takes the figures of each recording, and --report FOLDER for a report of "
                     "each: not --follow, --beats, --png or --edf");
+    if (options.jobs > 0 && options.summary.empty())
+        return Fail("--jobs is how many recordings --summary analyses at once: it goes with --summary");
     if (options.strip >= 0 && options.report.empty())
         return Fail("--strip is where the report's strip starts: it goes with --report");
     if (options.follow && (options.from >= 0 || options.to >= 0))

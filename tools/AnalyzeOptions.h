@@ -28,6 +28,7 @@ struct Options {
     std::string report; // with --summary, the folder of a report a recording
     std::string summary;
     std::vector<std::string> files; // with --summary
+    unsigned jobs = 0; // recordings analysed at once by --summary; 0: the cores it may use
     double strip = -1; // seconds: where the report's strip starts; -1: its first good window
     double start = -1; // seconds since 1970; -1: from the file
     double from = -1, to = -1; // seconds; -1: the recording's own ends

@@ -30,7 +30,7 @@ PictureSettings PictureAsAsked(const Options& options, const Stretch& stretch)
     picture.height = options.height;
     picture.rate = options.rate;
     picture.vref = options.vref;
-    picture.name = std::filesystem::path(options.file).filename().string();
+    picture.name = tool_host::NameText(std::filesystem::path(options.file).filename().string());
     picture.from = stretch.from;
     picture.to = stretch.to;
     return picture;

@@ -1,5 +1,6 @@
 #include "AnalyzeSummary.h"
 
+#include "AnalyzeOutputs.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeTold.h"
 #include "PcmFile.h"
@@ -8,11 +9,7 @@
 #include "ToolHost.h"
 #include "WholeFile.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,28 +50,11 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
     row.noRate = WhyNoRate(heart);
     row.noVariability = WhyNoVariability(heart);
     if (!options.report.empty()) {
-        const std::string path =
-            (std::filesystem::path(options.report) / std::filesystem::path(file).stem()).string() + ".pdf";
+        const std::string path = SummaryReportPath(options.report, file);
         if (!WriteReportOf(options, file, path, stretch, reader.Samples(), figures, lines, &row.error))
             row.error = file + ": " + row.error;
     }
     return row;
-}
-
-// Two recordings of one name would write one report.
-bool ReportsApart(const Options& options)
-{
-    if (options.report.empty())
-        return true;
-    if (!std::filesystem::is_directory(options.report))
-        return Fail("--report with --summary is a folder for the reports, and " + options.report + " is none");
-    std::vector<std::string> names;
-    for (const std::string& file : options.files)
-        names.push_back(std::filesystem::path(file).stem().string());
-    std::sort(names.begin(), names.end());
-    const auto twice = std::adjacent_find(names.begin(), names.end());
-    return twice == names.end() ||
-           Fail("two recordings are named " + *twice + ": their reports would be one file in " + options.report);
 }
 
 } // namespace
@@ -83,12 +63,10 @@ bool ReportsApart(const Options& options)
 // the exit status 1 when a recording failed or the table cannot be written.
 int Summarise(const Options& options)
 {
-    if (!ReportsApart(options))
-        return 2;
     const bool shown = tool_host::ErrorIsTerminal();
     const std::size_t total = options.files.size();
     const std::vector<SummaryRow> rows = SummaryOf(
-        options.files, tool_host::UsableCores(), [&](const std::string& file) { return SummaryRowOf(options, file); },
+        options.files, options.jobs > 0 ? options.jobs : tool_host::UsableCores(), [&](const std::string& file) { return SummaryRowOf(options, file); },
         [&](std::size_t done) {
             if (shown)
                 ShowProgress(std::to_string(done) + " of " + std::to_string(total) + " recordings");
@@ -101,22 +79,10 @@ int Summarise(const Options& options)
             ++failed;
         }
     }
-    std::string why;
-    const bool written = WriteWhole(
-        options.summary,
-        [&](const std::string& path, std::string* error) {
-            std::FILE* out = std::fopen(path.c_str(), "w");
-            if (out == nullptr)
-                return *error = std::strerror(errno), false;
-            std::fprintf(out, "%s\n", SummaryHeader().c_str());
-            for (const SummaryRow& row : rows)
-                std::fprintf(out, "%s\n", SummaryLine(row).c_str());
-            const bool ok = !std::ferror(out);
-            if (std::fclose(out) != 0 || !ok)
-                return *error = std::strerror(errno != 0 ? errno : EIO), false;
-            return true;
-        },
-        &why);
+    std::string table = SummaryHeader() + "\n", why;
+    for (const SummaryRow& row : rows)
+        table += SummaryLine(row) + "\n";
+    const bool written = WriteTextWhole(options.summary, table, &why);
     if (!written)
         return Fail(why), 1;
     std::printf("summary: %zu recordings, %zu failed, in %s\n", total, failed, options.summary.c_str());

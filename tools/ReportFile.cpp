@@ -3,11 +3,13 @@
 #include "LocalTime.h"
 #include "PcmFile.h"
 #include "RecordingReport.h"
+#include "ToolHost.h"
 #include "WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 namespace {
 
@@ -53,7 +55,7 @@ bool WriteRecordingReport(const ReportRequest& request, const SignalQuality& qua
                           const Lines& figures, std::string* why)
 {
     ReportContent content;
-    content.title = std::filesystem::path(request.recording).filename().string();
+    content.title = tool_host::NameText(std::filesystem::path(request.recording).filename().string());
     content.header = HeaderOf(request);
     content.figures = figures;
     content.rate = request.rate;
@@ -72,6 +74,11 @@ bool WriteRecordingReport(const ReportRequest& request, const SignalQuality& qua
     }
     AddPanels(quality, heart, request.rate, &content);
     content.noVariability = WhyNoVariability(heart);
+    // cairo's Windows fonts are GDI objects that its threads cannot share:
+    // the summary's reports are drawn one at a time, their analyses side by
+    // side.
+    static std::mutex drawing;
+    const std::lock_guard<std::mutex> drawn(drawing);
     return WriteWhole(
         request.path, [&](const std::string& path, std::string* error) { return WriteReport(content, path, error); },
         why);

@@ -1,8 +1,9 @@
 // What pennant-analyze asks of the platform, below one seam: whether
 // standard error is a terminal that can show a progress line, a stop
-// (Ctrl-C, or SIGTERM where there is one) that ends a wait, and when a
-// file last changed, how one file replaces another, and how many cores the
-// tool may use.
+// (Ctrl-C, or SIGTERM where there is one) that ends a wait, when a file
+// last changed, how a file is made anew, put on the disk and put in place
+// of another, how the file system compares names and how a name reads as
+// text, and how many cores the tool may use.
 #ifndef TOOLS_TOOLHOST_H
 #define TOOLS_TOOLHOST_H
 
@@ -24,6 +25,18 @@ bool LastChange(const std::string& path, double* seconds, std::string* error);
 // The file at `from` takes the place of the one at `to` at once, so that a
 // reader of `to` sees the old file or the new, never half of one.
 bool Replace(const std::string& from, const std::string& to, std::string* error);
+// An empty file made at `path` only when no file is there; false with the
+// system's reason, and `taken` when a file of that name was there.
+bool CreateNew(const std::string& path, bool* taken, std::string* error);
+// The file's bytes on the disk, not only in the system's cache; false with
+// the system's reason.
+bool Sync(const std::string& path, std::string* error);
+// Two names that give the same key name the same file in one folder: as
+// they are, or without case on Windows.
+std::string NameKey(const std::string& name);
+// A file's name as UTF-8 text, for a page: a name's bytes on Linux (any
+// that are not UTF-8 shown as U+FFFD), the code page's on Windows.
+std::string NameText(const std::string& name);
 // The cores this process may run on (taskset or a job object can give it
 // fewer than the machine has); 1 at least.
 unsigned UsableCores();

@@ -1,5 +1,8 @@
 #include "ToolHost.h"
 
+#include "Utf8Text.h"
+
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,6 +49,45 @@ bool Replace(const std::string& from, const std::string& to, std::string* error)
         return true;
     *error = "cannot write " + to + ": " + std::strerror(errno);
     return false;
+}
+
+bool CreateNew(const std::string& path, bool* taken, std::string* error)
+{
+    // The mode a new file of the user's gets: the umask applies.
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *taken = file < 0 && errno == EEXIST;
+    if (file < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    close(file);
+    return true;
+}
+
+bool Sync(const std::string& path, std::string* error)
+{
+    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0 || fsync(file) != 0) {
+        *error = std::strerror(errno);
+        if (file >= 0)
+            close(file);
+        return false;
+    }
+    if (close(file) != 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string NameKey(const std::string& name)
+{
+    return name;
+}
+
+std::string NameText(const std::string& name)
+{
+    return ValidUtf8(name);
 }
 
 unsigned UsableCores()

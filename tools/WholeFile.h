@@ -1,15 +1,44 @@
-// An output file that replaces the old one at once: a viewer that reloads
-// it never sees half of one, and a write that fails leaves the old one or
-// none. A device or a pipe named for it is written in place.
+// An output written whole or not at all. It is written under a name of its
+// own, made anew in the same folder (so no file of the user's is touched by
+// it), put on the disk, and only then takes the output's name, at once: a
+// viewer that reloads the output never sees half of one, and a write that
+// fails, or one given up, leaves the old output or none, and nothing else.
+// A device or a pipe named for it is written in place.
 #ifndef TOOLS_WHOLEFILE_H
 #define TOOLS_WHOLEFILE_H
 
 #include <functional>
 #include <string>
 
-// `write` makes the file at the path it is given, false with the reason;
-// the reason comes back as "cannot write PATH: reason".
+class WholeFile {
+public:
+    WholeFile() = default;
+    // What was written and not committed is removed.
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Makes the file the output is written to until it is whole; false
+    // with "cannot write PATH: reason".
+    bool Begin(const std::string& path, std::string* why);
+    const std::string& Written() const { return m_written; }
+    // What was written there, closed by its writer, takes the output's
+    // name; false with "cannot write PATH: reason", and removed.
+    bool Commit(std::string* why);
+    // What was written is removed.
+    void GiveUp();
+
+private:
+    std::string m_path;
+    std::string m_written;
+    bool m_inPlace = false;
+};
+
+// `write` makes the whole file at the path it is given, false with the
+// reason; the reason comes back as "cannot write PATH: reason".
 bool WriteWhole(const std::string& path, const std::function<bool(const std::string&, std::string*)>& write,
                 std::string* why);
+// The text as the whole file at `path`.
+bool WriteTextWhole(const std::string& path, const std::string& text, std::string* why);
 
 #endif // TOOLS_WHOLEFILE_H

@@ -2,6 +2,7 @@
 // --beats, the detected heartbeats as CSV.
 #include "AnalyzeFollow.h"
 #include "AnalyzeOptions.h"
+#include "AnalyzeOutputs.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeSummary.h"
 #include "AnalyzeTold.h"
@@ -55,13 +56,13 @@ int main(int argc, char** argv)
     }
     tool_host::FileLimitsFailWrites();
     Options options;
-    if (!ParseOptions(argc, argv, &options))
+    if (!ParseOptions(argc, argv, &options) || !OutputsAllowed(options))
         return 2;
     if (!options.summary.empty())
         return Summarise(options);
-    BeatsCsv csv(options.beats, options.rate);
+    BeatsCsv csv(options.beats, options.rate, options.follow);
     if (options.follow)
-        return csv.Open() ? Follow(options, csv) : 1;
+        return Follow(options, csv);
     PcmFileReader reader;
     std::string why;
     if (!reader.Open(options.file, &why))

@@ -6,7 +6,9 @@
 # stretch, and waves, noise and a flat line, the same figures; the bad-input
 # table gives the same refusals, where
 # Windows has the same files; --edf says it is not in this build; a report
-# holds the same lines on the same page, and a summary is the same table.
+# holds the same lines on the same page, and a summary is the same table,
+# its reports drawn four at once; outputs that would replace a recording,
+# named as Windows names files (in any case), are refused.
 # Run by scripts/test-windows, in its wine prefix and display.
 # Arguments: the Linux pennant-analyze, pennant-analyze.exe.
 set -euo pipefail
@@ -136,12 +138,35 @@ while IFS= read -r line; do
 done <linux.out
 grep -qF "start: 2026-01-02T03:04:05" windows.txt || fail "its report's start: $(grep start windows.txt)"
 mkdir linux-reports windows-reports
+# Four at once, whatever the cores: the reports drawn side by side.
+class=(--jobs 4 ecg.pcm square.pcm sine.pcm noise.pcm flat.pcm odd.pcm)
 status=0
-"$linux" --summary linux.csv --report linux-reports ecg.pcm square.pcm odd.pcm >/dev/null 2>&1 || status=$?
+"$linux" --summary linux.csv --report linux-reports "${class[@]}" >/dev/null 2>&1 || status=$?
 windows_status=0
-windows --summary windows.csv --report windows-reports ecg.pcm square.pcm odd.pcm >/dev/null 2>&1 ||
+windows --summary windows.csv --report windows-reports "${class[@]}" >/dev/null 2>windows.err ||
     windows_status=$?
 [ "$status" = 1 ] && [ "$windows_status" = 1 ] || fail "--summary: exit status $windows_status, Linux $status"
 diff -u linux.csv <(tr -d '\r' <windows.csv) || fail "--summary: its table differs from the Linux tool's"
 [ "$(ls windows-reports)" = "$(ls linux-reports)" ] || fail "--summary --report: $(ls windows-reports)"
-echo "the same report text and page, the same summary of $(($(wc -l <linux.csv) - 1)) recordings"
+[ "$(tr -d '\r' <windows.err)" = "pennant-analyze: odd.pcm: 3 bytes, not whole 2-byte samples" ] ||
+    fail "--summary --report told: $(cat windows.err)"
+echo "the same report text and page, the same summary of $(($(wc -l <linux.csv) - 1)) recordings, four at once"
+
+echo "== Outputs and the recordings they would replace, as Windows names files"
+cp good.pcm rec.dat
+cp square.pcm Class.pcm
+cp sine.pcm class.pcm
+refused() {
+    local says="$1"
+    shift
+    local status=0
+    windows "$@" >/dev/null 2>windows.err || status=$?
+    [ "$status" = 2 ] && [[ "$(tr -d '\r' <windows.err)" == "pennant-analyze: $says"* ]] ||
+        fail "$*: status $status, \"$(cat windows.err)\", not \"$says\""
+}
+refused "--png REC.DAT is the recording rec.dat" --png REC.DAT rec.dat
+refused "--summary OUT.PCM: a name ending in .pcm" --summary OUT.PCM rec.dat
+refused "two recordings are named" --summary c.csv --report windows-reports Class.pcm class.pcm
+cmp -s good.pcm rec.dat || fail "rec.dat was written over"
+[ ! -e OUT.PCM ] && [ ! -e c.csv ] || fail "a refused output was made"
+echo "an output named as a recording in another case is refused, and two reports of one name"
