@@ -28,6 +28,10 @@ TEST(ValidUtf8, KeepsCharactersAndReplacesEachStretchThatIsNone)
         {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
         {"\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
         {"\x80", kReplacement},
+        {"\xC1\xBF \xF5\x80", kReplacement + kReplacement + " " + kReplacement + kReplacement},
+        // The first and last of each range that is a character.
+        {"\xE0\xA0\x80 \xED\x9F\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF",
+         "\xE0\xA0\x80 \xED\x9F\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"},
         {"", ""},
     };
     for (const auto& test : cases)

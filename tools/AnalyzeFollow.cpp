@@ -1,5 +1,6 @@
 #include "AnalyzeFollow.h"
 
+#include "AnalyzeStop.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeTold.h"
 #include "HeartRate.h"
@@ -8,11 +9,9 @@
 #include "RecordingFigures.h"
 #include "RecordingPicture.h"
 #include "SignalHistory.h"
-#include "ToolHost.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnStop(int)
-{
-    g_stop = 1;
-}
 
 // The last samples of a followed recording, by their index in it.
 class RecentSamples {
@@ -218,10 +210,9 @@ private:
 int Follow(const Options& options, BeatsCsv& csv)
 {
     using Change = PcmFollower::Change;
-    tool_host::OnStop(OnStop);
     PcmFollower follower;
     std::string why;
-    if (!follower.Open(options.file, &why) && !g_stop)
+    if (!follower.Open(options.file, &why) && !StopAsked())
         return Fail(why), 2;
     // Only once the recording is open: an output never comes before it.
     if (!csv.Open())
@@ -230,7 +221,7 @@ int Follow(const Options& options, BeatsCsv& csv)
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now() + std::chrono::seconds(kLiveEverySeconds);
     std::vector<int> block;
-    while (!g_stop && !follower.Ended()) {
+    while (!StopAsked() && !follower.Ended()) {
         if (!follower.Read(100, &block, &why))
             return Fail(why), 2;
         if (follower.LastChange() == Change::StartedAnew)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -42,25 +43,27 @@ bool EndsAsARecording(const std::string& path)
     return name.compare(name.size() - 4, 4, ".pcm") == 0;
 }
 
-// A name as the file system tells it from others: the folder's links
-// followed as far as they lead.
-std::string KeyOf(const std::string& path)
+// Which file a name stands for: the file it leads to (through hard and
+// symbolic links), else, when there is none yet (a followed recording
+// waited for, an output), the name as the file system compares names.
+std::string FileKeyOf(const std::string& path)
 {
+    std::string identity;
+    if (tool_host::FileIdentity(path, &identity))
+        return "file " + identity;
     std::error_code error;
     std::filesystem::path full = std::filesystem::weakly_canonical(path, error);
     if (error)
         full = std::filesystem::absolute(path, error).lexically_normal();
-    return tool_host::NameKey(full.string());
+    return "name " + tool_host::NameKey(full.string());
 }
 
-// One file: the same device and inode when both are there (through hard
-// and symbolic links too), else the same name (a followed recording that
-// is not there yet).
-bool SameFile(const std::string& one, const std::string& other)
+// Outputs that are files: a device (/dev/null) may take several.
+bool AFileOrNone(const std::string& path)
 {
     std::error_code error;
-    const bool same = std::filesystem::equivalent(one, other, error);
-    return error ? KeyOf(one) == KeyOf(other) : same;
+    const auto status = std::filesystem::status(path, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 // Two recordings of one name would write one report.
@@ -68,7 +71,8 @@ bool ReportsApart(const Options& options)
 {
     if (options.report.empty() || options.summary.empty())
         return true;
-    if (!std::filesystem::is_directory(options.report))
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.report, error))
         return Fail("--report with --summary is a folder for the reports, and " + options.report + " is none");
     std::vector<std::pair<std::string, std::string>> names;
     for (const std::string& file : options.files)
@@ -87,18 +91,29 @@ std::string SummaryReportPath(const std::string& folder, const std::string& file
     return (std::filesystem::path(folder) / std::filesystem::path(file).stem()).string() + ".pdf";
 }
 
+// Each name is looked up once, so that a class of thousands is checked at
+// once.
 bool OutputsAllowed(const Options& options)
 {
     if (!ReportsApart(options))
         return false;
+    std::map<std::string, std::string> recordings; // by file
+    for (const std::string& file : options.files)
+        recordings.emplace(FileKeyOf(file), file);
+    std::map<std::string, Output> outputs;
     for (const Output& output : OutputsOf(options)) {
+        const std::string named = output.option + " " + output.path;
         if (EndsAsARecording(output.path))
-            return Fail(output.option + " " + output.path +
-                        ": a name ending in .pcm is a recording's, and an output never takes one");
-        for (const std::string& file : options.files)
-            if (SameFile(output.path, file))
-                return Fail(output.option + " " + output.path + " is the recording " + file +
-                            ", which is read: an output never replaces a recording");
+            return Fail(named + ": a name ending in .pcm is a recording's, and an output never takes one");
+        const std::string key = FileKeyOf(output.path);
+        const auto recording = recordings.find(key);
+        if (recording != recordings.end())
+            return Fail(named + " is the recording " + recording->second +
+                        ", which is read: an output never replaces a recording");
+        const auto [other, apart] = outputs.emplace(key, output);
+        if (!apart && AFileOrNone(output.path))
+            return Fail(named + " and " + other->second.option + " " + other->second.path +
+                        " are one file: one output would replace the other");
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "AnalyzeSummary.h"
 
 #include "AnalyzeOutputs.h"
+#include "AnalyzeStop.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeTold.h"
 #include "PcmFile.h"
@@ -30,7 +31,7 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
         return row;
     }
     RecordingFigures figures(options.rate, stretch.from);
-    const auto add = [&](std::size_t, const std::vector<int>& block) { return figures.Add(block), true; };
+    const auto add = [&](std::size_t, const std::vector<int>& block) { return figures.Add(block), !StopAsked(); };
     if (!reader.ReadStretch(stretch.from, stretch.to, add, &row.error))
         return row;
     Lines lines;
@@ -66,12 +67,15 @@ int Summarise(const Options& options)
     const bool shown = tool_host::ErrorIsTerminal();
     const std::size_t total = options.files.size();
     const std::vector<SummaryRow> rows = SummaryOf(
-        options.files, options.jobs > 0 ? options.jobs : tool_host::UsableCores(), [&](const std::string& file) { return SummaryRowOf(options, file); },
+        options.files, options.jobs > 0 ? options.jobs : tool_host::UsableCores(),
+        [&](const std::string& file) { return SummaryRowOf(options, file); },
         [&](std::size_t done) {
             if (shown)
                 ShowProgress(std::to_string(done) + " of " + std::to_string(total) + " recordings");
         });
     ClearProgress();
+    if (StopAsked())
+        return Fail("stopped before the end: no table was written"), StoppedStatus();
     std::size_t failed = 0;
     for (const SummaryRow& row : rows) {
         if (!row.error.empty()) {

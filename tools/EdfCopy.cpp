@@ -9,16 +9,12 @@
 
 namespace {
 
-// EDFlib goes back to the header at the end: only a regular file will do.
-bool RegularOrNone(const std::string& path, std::string* why)
+// EDFlib goes back to the header at the end: only a file of its own will do.
+std::string NotAFileOfItsOwn(const std::string& path)
 {
     std::error_code ignored;
-    const auto status = std::filesystem::status(path, ignored);
-    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        return true;
-    *why = "cannot write " + path + " as EDF+: " +
-           (std::filesystem::is_directory(status) ? "a folder" : "not a regular file");
-    return false;
+    return "cannot write " + path + " as EDF+: " +
+           (std::filesystem::is_directory(path, ignored) ? "a folder" : "not a regular file");
 }
 
 } // namespace
@@ -35,8 +31,11 @@ bool EdfCopy::Open(const Options& options, std::size_t samples)
     if (!StartOf(options, options.file, samples, &settings.start, &settings.startEstimated, &why))
         return Fail(why);
     settings.start += m_stretch.from / m_rate;
-    if (!RegularOrNone(m_path, &why) || !m_file.Begin(m_path, &why) ||
-        !m_writer.Open(m_file.Written(), m_path, settings, &why))
+    if (!m_file.Begin(m_path, &why))
+        return Fail(why);
+    if (m_file.InPlace())
+        return Fail(NotAFileOfItsOwn(m_path));
+    if (!m_writer.Open(m_file.Written(), m_path, settings, &why))
         return Fail(why);
     if (settings.startEstimated)
         Say("the EDF+ file's start is estimated, as " + options.file +

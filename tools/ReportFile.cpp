@@ -74,12 +74,15 @@ bool WriteRecordingReport(const ReportRequest& request, const SignalQuality& qua
     }
     AddPanels(quality, heart, request.rate, &content);
     content.noVariability = WhyNoVariability(heart);
-    // cairo's Windows fonts are GDI objects that its threads cannot share:
-    // the summary's reports are drawn one at a time, their analyses side by
-    // side.
-    static std::mutex drawing;
-    const std::lock_guard<std::mutex> drawn(drawing);
     return WriteWhole(
-        request.path, [&](const std::string& path, std::string* error) { return WriteReport(content, path, error); },
+        request.path,
+        [&](const std::string& path, std::string* error) {
+            // cairo's Windows fonts are GDI objects that its threads cannot
+            // share: the summary's reports are drawn one at a time, their
+            // analyses side by side.
+            static std::mutex drawing;
+            const std::lock_guard<std::mutex> drawn(drawing);
+            return WriteReport(content, path, error);
+        },
         why);
 }

@@ -23,14 +23,23 @@ void OnStop(void (*handler)(int));
 // Seconds since 1970 UTC; false with the reason.
 bool LastChange(const std::string& path, double* seconds, std::string* error);
 // The file at `from` takes the place of the one at `to` at once, so that a
-// reader of `to` sees the old file or the new, never half of one.
+// reader of `to` sees the old file or the new, never half of one; false
+// with the system's reason.
 bool Replace(const std::string& from, const std::string& to, std::string* error);
-// An empty file made at `path` only when no file is there; false with the
-// system's reason, and `taken` when a file of that name was there.
+// An empty file made at `path` only when no file is there, for the tool
+// alone to write; false with the system's reason, and `taken` when a file
+// of that name was there.
 bool CreateNew(const std::string& path, bool* taken, std::string* error);
-// The file's bytes on the disk, not only in the system's cache; false with
-// the system's reason.
-bool Sync(const std::string& path, std::string* error);
+// A file made by CreateNew and written, ready to take an output's name: the
+// mode a new file of the user's gets (the umask applies), and its bytes on
+// the disk, not only in the system's cache; false with the system's reason.
+bool Settle(const std::string& path, std::string* error);
+// Which file the name leads to, its links followed: the same for two names
+// of one file (a hard link, a symbolic one). False when there is none.
+bool FileIdentity(const std::string& path, std::string* identity);
+// The file at the name is the one standard output or standard error
+// writes to (/dev/stdout, say).
+bool IsStandardStream(const std::string& path);
 // Two names that give the same key name the same file in one folder: as
 // they are, or without case on Windows.
 std::string NameKey(const std::string& name);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tool_host {
 
@@ -47,37 +48,75 @@ bool Replace(const std::string& from, const std::string& to, std::string* error)
 {
     if (std::rename(from.c_str(), to.c_str()) == 0)
         return true;
-    *error = "cannot write " + to + ": " + std::strerror(errno);
+    *error = std::strerror(errno);
     return false;
 }
 
 bool CreateNew(const std::string& path, bool* taken, std::string* error)
 {
-    // The mode a new file of the user's gets: the umask applies.
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     *taken = file < 0 && errno == EEXIST;
-    if (file < 0) {
+    // Its writer opens it again by name: a umask that takes the owner's
+    // write away applies only once it is settled.
+    if (file < 0 || fchmod(file, 0600) != 0) {
         *error = std::strerror(errno);
+        if (file >= 0) {
+            close(file);
+            unlink(path.c_str());
+        }
         return false;
     }
     close(file);
     return true;
 }
 
-bool Sync(const std::string& path, std::string* error)
+namespace {
+
+// What a new file's mode loses: read once, before it could matter (umask
+// can only be read by setting it).
+mode_t UserMask()
 {
-    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (file < 0 || fsync(file) != 0) {
+    static const mode_t mask = [] {
+        const mode_t old = umask(077);
+        umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+} // namespace
+
+bool Settle(const std::string& path, std::string* error)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool settled = file >= 0 && fchmod(file, 0666 & ~UserMask()) == 0 && fsync(file) == 0;
+    if (!settled)
         *error = std::strerror(errno);
-        if (file >= 0)
-            close(file);
+    if (file >= 0 && close(file) != 0 && settled) {
+        *error = std::strerror(errno);
         return false;
     }
-    if (close(file) != 0) {
-        *error = std::strerror(errno);
+    return settled;
+}
+
+bool FileIdentity(const std::string& path, std::string* identity)
+{
+    struct stat status = {};
+    if (stat(path.c_str(), &status) != 0)
         return false;
-    }
+    *identity = std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino);
     return true;
+}
+
+bool IsStandardStream(const std::string& path)
+{
+    struct stat named = {}, stream = {};
+    if (stat(path.c_str(), &named) != 0)
+        return false;
+    for (int descriptor : {STDOUT_FILENO, STDERR_FILENO})
+        if (fstat(descriptor, &stream) == 0 && stream.st_dev == named.st_dev && stream.st_ino == named.st_ino)
+            return true;
+    return false;
 }
 
 std::string NameKey(const std::string& name)

@@ -86,7 +86,7 @@ bool Replace(const std::string& from, const std::string& to, std::string* error)
     // rename() will not replace a file on Windows.
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
         return true;
-    *error = "cannot write " + to + ": " + WindowsReason(GetLastError());
+    *error = WindowsReason(GetLastError());
     return false;
 }
 
@@ -102,20 +102,44 @@ bool CreateNew(const std::string& path, bool* taken, std::string* error)
     return true;
 }
 
-bool Sync(const std::string& path, std::string* error)
+bool Settle(const std::string& path, std::string* error)
 {
     const int file = _open(path.c_str(), _O_WRONLY | _O_BINARY);
-    if (file < 0 || _commit(file) != 0) {
-        *error = std::strerror(errno);
-        if (file >= 0)
-            _close(file);
-        return false;
-    }
-    if (_close(file) != 0) {
+    if (file < 0) {
         *error = std::strerror(errno);
         return false;
     }
-    return true;
+    // _commit would tell any failure as EBADF.
+    const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file)));
+    if (!flushed)
+        *error = WindowsReason(GetLastError());
+    if (_close(file) != 0 && flushed) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    return flushed;
+}
+
+bool FileIdentity(const std::string& path, std::string* identity)
+{
+    // Folders open only with backup semantics.
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (known)
+        *identity = std::to_string(information.dwVolumeSerialNumber) + ":" +
+                    std::to_string(information.nFileIndexHigh) + ":" + std::to_string(information.nFileIndexLow);
+    return known;
+}
+
+// Windows gives standard output and error no file name.
+bool IsStandardStream(const std::string&)
+{
+    return false;
 }
 
 // NTFS and FAT compare names without case, as the system's upper case has it.

@@ -38,12 +38,24 @@ std::string WorkingName(const std::string& name, const std::string& tag)
 }
 
 // A device, a pipe or a folder at the name is written in place (a folder
-// to be refused by the writer with the system's reason).
+// to be refused by the writer with the system's reason), and so is the
+// file standard output or error goes to (/dev/stdout into a file).
 bool WrittenInPlace(const std::string& path)
 {
     std::error_code ignored;
     const auto status = std::filesystem::status(path, ignored);
-    return std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    return (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) ||
+           tool_host::IsStandardStream(path);
+}
+
+// A symbolic link at the name stays, and the file it leads to is replaced.
+std::string FileNamed(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
+        return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+    return error ? path : target.string();
 }
 
 } // namespace
@@ -62,7 +74,8 @@ bool WholeFile::Begin(const std::string& path, std::string* why)
         m_written = path;
         return true;
     }
-    const std::filesystem::path output(path);
+    m_target = FileNamed(path);
+    const std::filesystem::path output(m_target);
     const std::string name = output.filename().string();
     std::string reason;
     for (int tried = 0; tried < kNamesTried; ++tried) {
@@ -86,12 +99,13 @@ bool WholeFile::Commit(std::string* why)
         return true;
     }
     std::string reason;
-    if (!tool_host::Sync(m_written, &reason)) {
+    if (!tool_host::Settle(m_written, &reason)) {
         *why = "cannot write " + m_path + ": " + reason;
         GiveUp();
         return false;
     }
-    if (!tool_host::Replace(m_written, m_path, why)) {
+    if (!tool_host::Replace(m_written, m_target, &reason)) {
+        *why = "cannot write " + m_path + ": " + reason;
         GiveUp();
         return false;
     }

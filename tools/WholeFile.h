@@ -3,7 +3,9 @@
 // it), put on the disk, and only then takes the output's name, at once: a
 // viewer that reloads the output never sees half of one, and a write that
 // fails, or one given up, leaves the old output or none, and nothing else.
-// A device or a pipe named for it is written in place.
+// A device or a pipe named for it is written in place, and so is the file
+// that standard output goes to; a symbolic link at its name stays, and the
+// file it leads to is replaced.
 #ifndef TOOLS_WHOLEFILE_H
 #define TOOLS_WHOLEFILE_H
 
@@ -22,6 +24,9 @@ public:
     // with "cannot write PATH: reason".
     bool Begin(const std::string& path, std::string* why);
     const std::string& Written() const { return m_written; }
+    // A device, a pipe or a folder at the name, or standard output's file:
+    // written there, not replaced.
+    bool InPlace() const { return m_inPlace; }
     // What was written there, closed by its writer, takes the output's
     // name; false with "cannot write PATH: reason", and removed.
     bool Commit(std::string* why);
@@ -30,6 +35,7 @@ public:
 
 private:
     std::string m_path;
+    std::string m_target; // the file replaced: where a symbolic link at the name leads
     std::string m_written;
     bool m_inPlace = false;
 };

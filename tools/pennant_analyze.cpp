@@ -3,6 +3,7 @@
 #include "AnalyzeFollow.h"
 #include "AnalyzeOptions.h"
 #include "AnalyzeOutputs.h"
+#include "AnalyzeStop.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeSummary.h"
 #include "AnalyzeTold.h"
@@ -22,8 +23,9 @@
 namespace {
 
 // The recording, a block at a time, its stretch into the figures and the
-// outputs asked for: the exit status, 2 when it cannot be read and 1 when
-// an output cannot be written (told either way), else 0.
+// outputs asked for: the exit status, 2 when it cannot be read, 1 when an
+// output cannot be written and 128 and the signal when a stop came (told
+// each way), else 0.
 int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& stretch,
                 RecordingFigures& figures, PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
 {
@@ -38,9 +40,11 @@ int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& st
                                if (!options.png.empty())
                                    trace.Add(first, block.data(), block.size());
                                written = csv.Write(figures.quality) && edf.Add(first, block);
-                               return written;
+                               return written && !StopAsked();
                            },
                            &why);
+    if (StopAsked())
+        return Fail("stopped before the end: no output was written"), StoppedStatus();
     if (!written)
         return 1;
     return read ? 0 : (Fail(why), 2);
@@ -55,6 +59,7 @@ int main(int argc, char** argv)
         return StandardOutputWritten() ? 0 : 1;
     }
     tool_host::FileLimitsFailWrites();
+    StopOnSignal();
     Options options;
     if (!ParseOptions(argc, argv, &options) || !OutputsAllowed(options))
         return 2;

@@ -148,7 +148,8 @@ windows --summary windows.csv --report windows-reports "${class[@]}" >/dev/null 
 [ "$status" = 1 ] && [ "$windows_status" = 1 ] || fail "--summary: exit status $windows_status, Linux $status"
 diff -u linux.csv <(tr -d '\r' <windows.csv) || fail "--summary: its table differs from the Linux tool's"
 [ "$(ls windows-reports)" = "$(ls linux-reports)" ] || fail "--summary --report: $(ls windows-reports)"
-[ "$(tr -d '\r' <windows.err)" = "pennant-analyze: odd.pcm: 3 bytes, not whole 2-byte samples" ] ||
+[ "$(wc -l <windows.err)" = 1 ] &&
+    [[ "$(tr -d '\r' <windows.err)" == "pennant-analyze: odd.pcm: 3 bytes, not whole 2-byte samples"* ]] ||
     fail "--summary --report told: $(cat windows.err)"
 echo "the same report text and page, the same summary of $(($(wc -l <linux.csv) - 1)) recordings, four at once"
 
