@@ -9,6 +9,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 . "$(dirname "$0")/../scripts/board.sh"
+. "$(dirname "$0")/support/wait.sh"
 program="$1"
 board="$2"
 analyze="$3"
@@ -25,10 +26,12 @@ pennant_record_from_board "$window" "$work/rec.pcm"
 
 "$analyze" --follow --png "$work/live.png" --window 5 "$work/rec.pcm" >"$work/follow.out" 2>&1 &
 follower=$!
-# Three live lines: 6 s here, 24 s of the recording.
-for _ in $(seq 300); do
-    [ "$(grep -c '^at ' "$work/follow.out" || true)" -ge 3 ] && break
-    sleep 0.1
+# Three live lines, 6 s here and 24 s of the recording; each is waited for
+# in its turn.
+live_lines() { [ "$(grep -c '^at ' "$work/follow.out" || true)" -ge "$1" ]; }
+for lines in 1 2 3; do
+    pennant_wait_until live_lines "$lines" ||
+        { cat "$work/follow.out"; echo "live line $lines never came"; exit 1; }
 done
 kill -TERM "$follower"
 wait "$follower" || { cat "$work/follow.out"; echo "--follow did not end cleanly on SIGTERM"; exit 1; }

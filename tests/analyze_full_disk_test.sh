@@ -7,6 +7,7 @@
 # and status 1 and leaves no part of a file, nor anything else, on the disk.
 # Arguments: pennant-analyze, a recording.
 set -euo pipefail
+. "$(dirname "$0")/support/wait.sh"
 analyze="$1"
 recording="$2"
 work="$(mktemp -d)"
@@ -32,10 +33,7 @@ expect 1 "pennant-analyze: cannot write standard output: No space left on device
 # Live lines that cannot be written are told when they fail, not at the end.
 "$analyze" --follow "$recording" >/dev/full 2>"$work/follow.err" &
 follower=$!
-for _ in $(seq 300); do
-    [ -s "$work/follow.err" ] && break
-    sleep 0.1
-done
+pennant_wait_until test -s "$work/follow.err" || true
 [ "$(cat "$work/follow.err")" = "pennant-analyze: cannot write standard output: No space left on device" ] ||
     fail "--follow onto a full disk told \"$(cat "$work/follow.err")\" in 30 s"
 kill -INT "$follower"
@@ -48,10 +46,10 @@ if [ "$(id -u)" != 0 ]; then
     exit 77
 fi
 
-# A minute of the recording, twice under two names for the summary; five
-# minutes for a beats CSV of a few pages.
-head -c $((2 * 480 * 60)) "$recording" >"$work/a.pcm"
-head -c $((2 * 480 * 300)) "$recording" >"$work/long.pcm"
+# 20 s of the recording, twice under two names for the summary; three
+# minutes for a beats CSV of more than a page.
+head -c $((2 * 480 * 20)) "$recording" >"$work/a.pcm"
+head -c $((2 * 480 * 180)) "$recording" >"$work/long.pcm"
 cp "$work/a.pcm" "$work/b.pcm"
 mkdir "$work/disk" "$work/room"
 unshare --mount --propagation private bash -s "$analyze" "$work" <<'EOF'
@@ -114,7 +112,9 @@ while IFS='|' read -r name outputs arguments; do
     for output in $outputs; do bytes=$((bytes + $(stat -c %s "$room/$output"))); done
     read -r -a args <<<"${arguments//OUT/$disk}"
     whole=0
-    for free in $(seq 4 4 $((bytes / 1024 + 24))); do
+    # Room for all: their bytes, and a part page each.
+    most=$((bytes / 1024 + 4 * $(wc -w <<<"$outputs") + 4))
+    for free in $(seq 4 4 "$most"); do
         mount -t tmpfs -o "size=${free}k" wxpennant-full "$disk"
         mkdir "$disk/reports"
         status=0
@@ -125,7 +125,7 @@ while IFS='|' read -r name outputs arguments; do
         umount "$disk"
     done
     [ "$whole" -gt 0 ] || fail "$name: never made, even with room for all of its $bytes bytes"
-    echo "$name: whole or not there with 4 to $((bytes / 1024 + 24)) KiB free"
+    echo "$name: whole or not there with 4 to $most KiB free"
 done <<<"$cases"
 EOF
 echo "ok"

@@ -2,6 +2,7 @@
 // a recording started anew under its name, a picture that cannot be
 // replaced for a while, an output that fails, and an end before anything
 // came.
+#include "Patience.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -76,18 +77,18 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
         const std::string path = folder + "/rec.pcm";
         ASSERT_TRUE(WriteFileBytes(path, Seconds(0, 8)));
         RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--beats", folder + "/beats.csv", path});
-        ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000)) << c.what << "\n" << tool.Out();
+        ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ")) << c.what << "\n" << tool.Out();
         const std::vector<unsigned char> again = Seconds(60, c.newSeconds);
         c.happen(path, again);
         if (c.deletedFirst) {
-            ASSERT_TRUE(tool.WaitForOut(path + " was deleted: waiting for a recording under its name\n", 5000))
+            ASSERT_TRUE(tool.WaitForOut(path + " was deleted: waiting for a recording under its name\n"))
                 << c.what << "\n" << tool.Out();
             ASSERT_TRUE(WriteFileBytes(path, again));
         }
-        ASSERT_TRUE(tool.WaitForOut(path + " was started anew: following it from its start\n", 5000))
+        ASSERT_TRUE(tool.WaitForOut(path + " was started anew: following it from its start\n"))
             << c.what << "\n" << tool.Out();
         const std::string live = "at " + std::to_string(c.newSeconds) + ".0 s: ";
-        ASSERT_TRUE(tool.WaitForOut(live, 5000)) << c.what << "\n" << tool.Out();
+        ASSERT_TRUE(tool.WaitForOut(live)) << c.what << "\n" << tool.Out();
         const ToolResult run = tool.Stop();
         EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
         EXPECT_EQ(run.err, "") << c.what;
@@ -144,10 +145,10 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
             writer = std::thread([&] {
                 const int fd = open(pipe.c_str(), O_WRONLY);
                 (void)!write(fd, noisy.data(), noisy.size());
-                tool.WaitForOut(c.at, 5000);
+                tool.WaitForOut(c.at);
                 close(fd);
             });
-        EXPECT_TRUE(tool.WaitForOut(c.at, 5000)) << c.path << "\n" << tool.Out();
+        EXPECT_TRUE(tool.WaitForOut(c.at)) << c.path << "\n" << tool.Out();
         if (writer.joinable())
             writer.join();
         const ToolResult run = tool.Stop();
@@ -163,14 +164,15 @@ TEST_F(AnalyzeLive, APictureThatCannotBeReplacedIsToldOnceAndTriedAgain)
     ASSERT_TRUE(WriteFileBytes(path, Seconds(0, 8)));
     const std::string picture = folder + "/later/live.png";
     RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", "--png", picture, path});
-    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 2)) << tool.Out();
+    // Each picture is drawn after its line: once the third line is out, two
+    // have failed.
+    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 3)) << tool.Out();
     EXPECT_EQ(tool.Err(), "pennant-analyze: cannot write " + picture +
                               ": No such file or directory (tried again with each live line)\n");
     ASSERT_EQ(mkdir((folder + "/later").c_str(), 0700), 0);
-    // Drawn after the next line is printed, before the one after it.
-    ASSERT_TRUE(tool.WaitForOut("at 8.0 s: ", 5000, 4)) << tool.Out();
     struct stat drawn;
-    EXPECT_EQ(stat(picture.c_str(), &drawn), 0) << "drawn with the next line";
+    EXPECT_TRUE(Eventually([&] { return stat(picture.c_str(), &drawn) == 0; }))
+        << "drawn with a later line";
     const ToolResult run = tool.Stop();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("samples: 3840\n"), std::string::npos) << run.out;
@@ -187,7 +189,7 @@ TEST_F(AnalyzeLive, ABeatsFileThatFailsIsToldAtOnce)
     const std::string csv = folder + "/beats.csv";
     RunningTool tool("/usr/bin/prlimit",
                      {"--fsize=1000", PENNANT_ANALYZE_PATH, "--follow", "--beats", csv, path});
-    ASSERT_TRUE(tool.WaitForOut("at 120.0 s: ", 5000)) << tool.Out() << tool.Err();
+    ASSERT_TRUE(tool.WaitForOut("at 120.0 s: ")) << tool.Out() << tool.Err();
     EXPECT_EQ(tool.Err(), "pennant-analyze: cannot write " + csv + ": File too large\n");
     const ToolResult run = tool.Stop();
     EXPECT_EQ(run.status, 1);
@@ -205,7 +207,8 @@ TEST_F(AnalyzeLive, NoSamplesBeforeTheEndGiveNoFigures)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& path : {empty, pipe}) {
         RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", path});
-        usleep(300 * 1000); // the tool is waiting, for data or for the pipe's writer
+        // Stopped while it waits, for data or for the pipe's writer.
+        ASSERT_TRUE(tool.WaitUntilItWaits()) << path;
         const ToolResult run = tool.Stop();
         EXPECT_EQ(run.status, 1) << path;
         EXPECT_EQ(run.out, "") << path;

@@ -3,15 +3,19 @@
 // name, a hard link or a symbolic link), a table's name forgotten before
 // `*.pcm`, names as long as a folder takes, and files of the user's that
 // stand where an output's working copy once did.
+#include "Patience.h"
 #include "PcmSample.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,7 +72,8 @@ protected:
     void ExpectRefused(const std::vector<std::string>& args, const std::string& says)
     {
         const std::vector<std::string> before = NamesIn(folder);
-        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, args);
+        // One that took the output would follow the recording for ever.
+        const ToolResult run = RunToolThatMustNotHang(PENNANT_ANALYZE_PATH, args);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_EQ(run.err.rfind("pennant-analyze: " + says, 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -136,17 +141,31 @@ TEST_F(AnalyzeOutputs, ASummaryReportThatIsARecordingItReadsIsRefused)
 
 TEST_F(AnalyzeOutputs, NamesAsLongAsAFolderTakesAreWrittenAndNothingIsLeftBeside)
 {
-    for (const OutputCase& output : kOutputs) {
-        if (std::string(output.name).rfind("live", 0) == 0)
-            continue; // a followed recording is not done until stopped
-        for (std::size_t length = 250; length <= 255; ++length) {
-            SCOPED_TRACE(std::string(output.name) + ", a name of " + std::to_string(length) + " bytes");
-            const std::string out = folder + "/" + std::string(length - 4, 'x') + ".out";
-            const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, output.arguments(out, recording));
-            EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"rec.dat", fs::path(out).filename().string()}));
-            std::remove(out.c_str());
-        }
+    for (std::size_t length = 250; length <= 255; ++length) {
+        SCOPED_TRACE("names of " + std::to_string(length) + " bytes");
+        // Each output, of one run and of a summary's, named NAME.csv etc.
+        const auto named = [&](const std::string& letter, const char* ending) {
+            std::string name;
+            while (name.size() + letter.size() <= length - 4)
+                name += letter;
+            return folder + "/" + name + std::string(length - 4 - name.size(), 'x') + ending;
+        };
+        // A report's name of two-byte characters, which a name cut to fit
+        // must not split.
+        const std::vector<std::string> outputs = {named("b", ".csv"), named("e", ".edf"), named("p", ".png"),
+                                                  named("\xC3\xA9", ".pdf"), named("t", ".csv")};
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--beats", outputs[0], "--edf", outputs[1], "--png",
+                                                              outputs[2], "--report", outputs[3], recording});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const ToolResult summary = RunTool(PENNANT_ANALYZE_PATH, {"--summary", outputs[4], recording});
+        EXPECT_EQ(summary.status, 0) << summary.err;
+        std::vector<std::string> expected = {"rec.dat"};
+        for (const std::string& output : outputs)
+            expected.push_back(fs::path(output).filename().string());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(folder), expected) << "each output at its name, and nothing beside";
+        for (const std::string& output : outputs)
+            std::remove(output.c_str());
     }
     // A report named as its recording, whose name is as long as can be.
     const std::string longest = folder + "/" + std::string(251, 'r') + ".pcm";
@@ -180,6 +199,75 @@ TEST_F(AnalyzeOutputs, AUsersFilesBesideAnOutputAreNeverTouched)
     EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"b.csv", "b.csv.tmp", "bad.dat", "p.png", "p.png.tmp", "r.edf",
                                                          "r.edf.tmp", "r.pdf", "r.pdf.tmp", "rec.dat", "t.csv",
                                                          "t.csv.tmp"}));
+}
+
+TEST_F(AnalyzeOutputs, OutputsThatAreOneFileAreRefused)
+{
+    const std::string out = folder + "/out";
+    ExpectRefused({"--png", out, "--report", folder + "/./out", recording},
+                  "--report " + folder + "/./out and --png " + out + " are one file");
+    // A device takes any number of them.
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--png", "/dev/null", "--beats", "/dev/null", recording});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(AnalyzeOutputs, AnOutputTakesTheUsersModeAndALinkToItStays)
+{
+    const std::string target = folder + "/runs-42.pdf", link = folder + "/latest.pdf";
+    ASSERT_TRUE(WriteFileBytes(target, {'o', 'l', 'd'}));
+    ASSERT_EQ(symlink("runs-42.pdf", link.c_str()), 0);
+    const mode_t before = umask(027);
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--report", link, "--png", folder + "/p.png", recording});
+    umask(before);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::error_code ignored;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link, ignored))) << "the link stays";
+    EXPECT_EQ(FileText(target).rfind("%PDF", 0), 0u) << "the file it leads to is the report";
+    for (const std::string& output : {target, folder + "/p.png"}) {
+        struct stat status = {};
+        ASSERT_EQ(stat(output.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0640u) << output << ": as a new file of the user's";
+    }
+}
+
+TEST_F(AnalyzeOutputs, BeatsToStandardErrorAreWrittenThere)
+{
+    // /dev/stderr leads to the file standard error goes to: written in
+    // place, not replaced (nor a working copy made in /dev).
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--beats", "/dev/stderr", recording});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("index,seconds,bpm,quality\n", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 14) << "the header and 13 beats";
+}
+
+TEST_F(AnalyzeOutputs, AStoppedRunLeavesNothingOfWhatItWasWriting)
+{
+    // Two hours of ECG whose beats go to a pipe that is not read: the run
+    // is held halfway once the pipe is full, its EDF+ file begun.
+    const std::string hours = folder + "/hours.dat", pipe = folder + "/beats.pipe";
+    std::vector<unsigned char> bytes;
+    for (int copy = 0; copy < 8; ++copy) {
+        const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+        bytes.insert(bytes.end(), ecg.begin(), ecg.end());
+    }
+    ASSERT_TRUE(WriteFileBytes(hours, bytes));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    RunningTool tool(PENNANT_ANALYZE_PATH, {"--beats", pipe, "--edf", folder + "/r.edf", hours});
+    const auto begun = [&] {
+        for (const std::string& name : NamesIn(folder))
+            if (name.rfind(".r.edf.", 0) == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Eventually(begun)) << "the EDF+ file begun";
+    const ToolResult run = tool.Stop();
+    close(reader);
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
+    EXPECT_NE(run.err.find("pennant-analyze: stopped before the end: no output was written\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"beats.pipe", "hours.dat", "rec.dat"}));
 }
 
 } // namespace

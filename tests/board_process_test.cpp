@@ -2,6 +2,7 @@
 // way the program does.
 #include "BoardProcess.h"
 #include "DeviceQueue.h"
+#include "Patience.h"
 #include "PcmSample.h"
 #include "SampleDecoder.h"
 #include "TestFiles.h"
@@ -20,26 +21,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// WaitFor (GuiWait.h) without the toolkit: these tests have no window
-// whose events must run while they wait.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // The program's side of the board's port.
 class Port {
@@ -49,7 +35,7 @@ public:
     bool IsOpen() const { return m_fd >= 0; }
     void Start() const { (void)!write(m_fd, &kStartCharacter, 1); }
     // What arrives, at least count bytes if they come.
-    std::vector<unsigned char> Read(std::size_t count) const { return ReadAtLeast(m_fd, count, 5000); }
+    std::vector<unsigned char> Read(std::size_t count) const { return ReadAtLeast(m_fd, count); }
     void Close()
     {
         if (m_fd >= 0)
@@ -71,9 +57,15 @@ TEST(BoardProcess, SendsNothingWhileNobodyHoldsItsPortAndFreshSamplesAfterTheNex
         port.Start();
         ASSERT_GE(port.Read(200).size(), 200u);
     }
-    // Whatever was in flight is dropped, and nothing more comes.
-    ASSERT_TRUE(Eventually([&] { return BytesQueuedAt(board.DevicePath()) == 0; }));
-    EXPECT_FALSE(Eventually([&] { return BytesQueuedAt(board.DevicePath()) > 0; }, 700ms));
+    // Nobody holds the port, and the board stops sending. What it sent
+    // before it noticed waits at the device until an open discards it, as
+    // the program's does (and a look's own open holds the port a moment):
+    // once discarded, a while of nothing.
+    const auto quiet = [&] {
+        return DiscardQueuedAt(board.DevicePath()) &&
+               !Eventually([&] { return BytesQueuedAt(board.DevicePath()) > 0; }, 700ms);
+    };
+    EXPECT_TRUE(Eventually(quiet)) << "the board went on sending to nobody";
 
     Port again(board.DevicePath());
     again.Start();

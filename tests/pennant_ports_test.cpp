@@ -278,7 +278,7 @@ TEST_F(PennantPorts, AHostilePortsFileFreezesNothingInjectsNothingAndIsToldBrief
         UnmapAllComs();
         c.make();
         // The tool, which must not wait for the file either.
-        const ToolResult listed = RunTool("/usr/bin/timeout", {"10", PENNANT_PORTS_PATH});
+        const ToolResult listed = RunToolThatMustNotHang(PENNANT_PORTS_PATH, {});
         EXPECT_EQ(listed.status, 0) << c.what << "\n" << listed.err;
         EXPECT_NE(listed.out.find("Comm3  " + c.com3 + "  "), std::string::npos) << c.what;
         EXPECT_NE(listed.out.find("Comm5  " + c.com5 + "  "), std::string::npos) << c.what;
@@ -339,8 +339,8 @@ TEST_F(PennantPorts, SetNeverWritesOverAFileItCouldNotRead)
                              std::function<void()>([&] { mkfifo(file.c_str(), 0600); })}) {
         UnmapAllComs();
         make();
-        const ToolResult set = RunTool("/usr/bin/timeout", {"10", PENNANT_PORTS_PATH, "set", "--force",
-                                                            "3", "/dev/ttyUSB3"});
+        const ToolResult set =
+            RunToolThatMustNotHang(PENNANT_PORTS_PATH, {"set", "--force", "3", "/dev/ttyUSB3"});
         EXPECT_EQ(set.status, 1) << set.err;
         EXPECT_NE(set.err.find(file + ": not a regular file: the ports file is not used; nothing "
                                "written"),

@@ -160,12 +160,13 @@ TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
     auto refreshAndWait = [&](const wxRect* area) {
         const int before = paints;
         plot->Refresh(true, area);
-        EXPECT_TRUE(WaitFor([&] { return paints > before; }, std::chrono::seconds(3)));
+        EXPECT_TRUE(WaitFor([&] { return paints > before; }));
     };
     // The server's picture, once it differs from the one before (or the
     // deadline passed): paints reach the server a little after they ran.
     ServerPicture server;
-    auto changedFrom = [&](const ServerPicture::Pixels& before, std::chrono::milliseconds deadline) {
+    auto changedFrom = [&](const ServerPicture::Pixels& before,
+                           std::chrono::milliseconds deadline = kPatience) {
         ServerPicture::Pixels now;
         WaitFor(
             [&] {
@@ -176,15 +177,15 @@ TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
         return now;
     };
     refreshAndWait(&whole);
-    ServerPicture::Pixels partial = changedFrom({}, std::chrono::seconds(3));
+    ServerPicture::Pixels partial = changedFrom({});
     Sweep sweep(probe->Waves());
     for (int tick = 0; tick < 9; ++tick) {
         sweep.Tick(144);
         refreshAndWait(nullptr);
-        partial = changedFrom(partial, std::chrono::seconds(3));
+        partial = changedFrom(partial);
     }
-    // A full repaint of the same state changes nothing: what it would
-    // change shows within the deadline.
+    // A full repaint of the same state changes nothing: a change would
+    // reach the server within the two seconds given.
     refreshAndWait(&whole);
     const ServerPicture::Pixels full = changedFrom(partial, std::chrono::seconds(2));
     ASSERT_EQ(full.size(), static_cast<std::size_t>(whole.width) * whole.height);
@@ -272,7 +273,7 @@ TEST_F(FrameFixture, IdleTicksPaintNothingAndAnExposureRepaints)
     RunEventsOnce();
     const int covered = paints;
     cover->Destroy();
-    EXPECT_TRUE(WaitFor([&] { return paints > covered; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(WaitFor([&] { return paints > covered; }));
 }
 
 // Only the poll tick's request is compared with what changed: any other
@@ -316,7 +317,7 @@ TEST_F(FrameFixture, EveryOtherRequestRepaintsTheWholeWindow)
         RunEventsOnce();
         ASSERT_TRUE(painted.IsEmpty()) << c.what << ": an idle tick paints nothing";
         c.request();
-        EXPECT_TRUE(WaitFor([&] { return painted.Contains(whole); }, std::chrono::seconds(5)))
+        EXPECT_TRUE(WaitFor([&] { return painted.Contains(whole); }))
             << c.what << ": painted " << painted.x << "," << painted.y << " " << painted.width
             << "x" << painted.height;
     }
@@ -471,8 +472,7 @@ protected:
         XFlush(display);
         XCloseDisplay(display);
         const mpRect before = Shown();
-        WaitFor([&] { return Shown().xMin != before.xMin || Shown().yMin != before.yMin; },
-                std::chrono::seconds(3));
+        WaitFor([&] { return Shown().xMin != before.xMin || Shown().yMin != before.yMin; });
         if (modifiers != wxMOD_NONE)
             sim.KeyUp(modifiers == wxMOD_CONTROL ? WXK_CONTROL : WXK_SHIFT);
         RunEventsOnce();

@@ -5,6 +5,7 @@
 # Argument: the program. Needs a display and xdotool.
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
+. "$(dirname "$0")/support/wait.sh"
 program="$1"
 log="$(mktemp)"
 trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -f "$log"' EXIT
@@ -20,11 +21,8 @@ fi
 # File > Quit, through the menu by its mnemonics (Alt+F4 is Comm > Stop's
 # accelerator as well as Quit's).
 pennant_menu "$window" f q
-for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
+ended() { ! kill -0 "$app" 2>/dev/null; }
+if ! pennant_wait_until ended; then
     echo "the program did not end when its window closed"
     exit 1
 fi

@@ -457,7 +457,7 @@ std::string ShownOnTerminal(const std::string& file, int* status)
 {
     PtyPair terminal;
     // Held here too, so that what the tool writes waits in the terminal
-    // until it has ended.
+    // until it has ended; a mark written there then comes after all of it.
     const int held = open(terminal.DevicePath().c_str(), O_RDWR | O_NOCTTY);
     const pid_t child = fork();
     if (child == 0) {
@@ -469,9 +469,17 @@ std::string ShownOnTerminal(const std::string& file, int* status)
         _exit(127);
     }
     waitpid(child, status, 0);
-    const std::vector<unsigned char> shown = terminal.Receive(1 << 20, 200);
+    const std::string mark = "\n(the tool has ended)\n";
+    (void)!write(held, mark.data(), mark.size());
+    std::string shown;
+    while (shown.find(mark) == std::string::npos) {
+        const std::vector<unsigned char> more = terminal.Receive(1);
+        if (more.empty())
+            break;
+        shown.append(more.begin(), more.end());
+    }
     close(held);
-    return std::string(shown.begin(), shown.end());
+    return shown.substr(0, shown.find(mark));
 }
 
 // Eight hours of the ECG take more than a moment, even optimised: on a

@@ -10,6 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 . "$(dirname "$0")/../scripts/board.sh"
+. "$(dirname "$0")/support/wait.sh"
 program="$1"
 board="$2"
 ports="$3"
@@ -28,7 +29,8 @@ window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
 # Kill it mid-stream, once a good number of samples are in the file.
-pennant_wait_for_bytes "$work/rec.pcm" 2000
+recorded() { [ "$(stat -c %s "$work/rec.pcm")" -ge 2000 ]; }
+pennant_wait_until recorded || { echo "the file never held 1000 samples"; exit 1; }
 kill -KILL "$app"
 wait "$app" 2>/dev/null || true
 kill -TERM %1 2>/dev/null || true

@@ -8,6 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/x11.sh"
 . "$(dirname "$0")/../scripts/board.sh"
+. "$(dirname "$0")/support/wait.sh"
 program="$1"
 board="$2"
 work="$(mktemp -d)"
@@ -22,7 +23,8 @@ app=$!
 window="$(pennant_program_window "$app" "$work/program.log")"
 pennant_record_from_board "$window" "$work/rec.pcm"
 
-pennant_wait_for_bytes "$work/rec.pcm" 2000
+holds_the_limit() { [ "$(stat -c %s "$work/rec.pcm")" -ge 2000 ]; }
+pennant_wait_until holds_the_limit || { echo "the file never reached the limit"; exit 1; }
 # The program tries every sample again past the limit: the file never holds
 # half a sample meanwhile, which a reader (or a crash) would find.
 for _ in $(seq 300); do
@@ -32,13 +34,11 @@ done
 # Past the limit the picture still changes: two looks at the window differ.
 picture() { import -window "$window" rgb:- | md5sum; }
 first="$(picture)"
-changed=""
-for _ in $(seq 50); do
-    sleep 0.1
-    [ "$(picture)" != "$first" ] && { changed=yes; break; }
-done
+changed() { [ "$(picture)" != "$first" ]; }
+plotting=yes
+pennant_wait_until changed || plotting=""
 kill -0 "$app" 2>/dev/null || { echo "the program ended at the limit"; exit 1; }
-[ -n "$changed" ] || { echo "the plot stopped at the limit"; exit 1; }
+[ -n "$plotting" ] || { echo "the plot stopped at the limit"; exit 1; }
 size="$(stat -c %s "$work/rec.pcm")"
 [ "$size" -eq 2000 ] || { echo "the file holds $size bytes, not the 1000 samples that fit"; exit 1; }
 python3 "$(dirname "$0")/support/check_triangle_recording.py" "$work/rec.pcm" 2000 >/dev/null

@@ -363,7 +363,7 @@ TEST_F(Recording, APipeWithAReaderGetsExactlyTheSamplesBytes)
     EXPECT_TRUE(LogText().Contains("Output File opened")) << LogText();
     ToggleRecord();
     Feed({0, 512, 1023, 700});
-    const std::vector<unsigned char> got = ReadAtLeast(reader, 8, 5000);
+    const std::vector<unsigned char> got = ReadAtLeast(reader, 8);
     close(reader);
     EXPECT_EQ(got, PcmFileBytes({0, 512, 1023, 700}));
 }

@@ -1,6 +1,7 @@
 // The portable serial core over a recording backend: the checks, the
 // order of the open steps, their messages, and what is refused.
 #include "FakeSerialBackend.h"
+#include "Patience.h"
 #include "serial.h"
 #include "serial_backend.h"
 
@@ -287,7 +288,7 @@ TEST(SerialOutput, LinesReachAPipeAtOnce)
     close(lines[1]);
     pollfd pfd = {lines[0], POLLIN, 0};
     char got[64] = {};
-    const bool arrived = poll(&pfd, 1, 10000) == 1;
+    const bool arrived = poll(&pfd, 1, static_cast<int>(kPatience.count())) == 1;
     if (arrived)
         (void)!read(lines[0], got, sizeof got - 1);
     (void)!write(done[1], "x", 1);

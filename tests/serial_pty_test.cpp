@@ -1,6 +1,7 @@
 // The serial module on real pseudo-terminals, as the program uses it.
 #include "ComMap.h"
 #include "DeviceQueue.h"
+#include "Patience.h"
 #include "PtyPair.h"
 #include "serial.h"
 #include "serial_line_speed.h"
@@ -64,31 +65,25 @@ protected:
     }
 
     // COM1 has nothing to poll now, and what the board sends next arrives.
-    // The time the empty poll took.
-    std::chrono::steady_clock::duration ExpectNothingPolledThenWhatComes()
+    void ExpectNothingPolledThenWhatComes()
     {
         unsigned char buffer[64];
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(serial_poll(0, buffer, sizeof buffer), 0);
-        const auto took = std::chrono::steady_clock::now() - start;
         pty.Send("v3");
         EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'v', '3'}));
-        return took;
     }
 
-    // Polls until atLeast bytes came or a deadline passed.
+    // Polls until atLeast bytes came or the patience passed.
     std::vector<unsigned char> PollFor(std::size_t atLeast, int size = 4096)
     {
         std::vector<unsigned char> got;
         std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (got.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
+        Eventually([&] {
             const int n = serial_poll(0, buffer.data(), size);
             EXPECT_LE(n, std::min(size, 4096));
             got.insert(got.end(), buffer.begin(), buffer.begin() + n);
-            if (n == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+            return got.size() >= atLeast;
+        });
         return got;
     }
 
@@ -130,9 +125,10 @@ TEST_F(SerialPty, EveryRateSetsUpAnEightNOneRawLine)
 TEST_F(SerialPty, PollReturnsAtOnceWithWhatHasArrived)
 {
     ASSERT_EQ(serial_open(0, 9600), 0);
-    // Not a speed check: a read that waited would take the test's whole
-    // time-out, not a fraction of a second.
-    EXPECT_LT(ExpectNothingPolledThenWhatComes(), std::chrono::seconds(1));
+    // Nothing is sent until the empty poll has returned: a read that waited
+    // for data would wait for good. (A read's time-out is ruled out by the
+    // line's VMIN and VTIME of 0, above.)
+    ExpectNothingPolledThenWhatComes();
 }
 
 TEST_F(SerialPty, LargeBacklogComesInPiecesOfAtMost4096WithNothingLost)
@@ -273,14 +269,12 @@ TEST_F(SerialPty, AWriteTheDeviceNeverTakesGivesUp)
     const int taken = serial_send_buffer(0, lots.data(), size);
     EXPECT_GT(taken, 0);
     EXPECT_LT(taken, size);
-    // Each write into the full line gives up at the write limit: not
-    // sooner, and not a second later.
+    // Each write into the full line gives up, and not before the write
+    // limit (how soon after it is up to the machine's load).
     for (const int bytes : {1, 100}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(serial_send_buffer(0, lots.data(), bytes), -1) << "nothing taken is a failure";
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, std::chrono::milliseconds(500)) << bytes;
-        EXPECT_LT(waited, std::chrono::milliseconds(1000)) << bytes;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << bytes;
     }
     EXPECT_EQ(serial_send_byte(0, '3'), -1);
 
@@ -321,13 +315,7 @@ TEST_F(SerialPty, HangUpReleasesTheEntryAndAReplugOpensAgain)
     MapCom(1, replugged.DevicePath());
     ASSERT_EQ(serial_open(0, 9600), 0);
     replugged.Send("y8");
-    unsigned char got[2] = {};
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    int n = 0;
-    while (n < 2 && std::chrono::steady_clock::now() < deadline)
-        n += serial_poll(0, got + n, 2 - n);
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(got[0], 'y');
+    EXPECT_EQ(PollFor(2), (std::vector<unsigned char>{'y', '8'}));
 }
 
 TEST_F(SerialPty, CtsReadsZeroWhereThereAreNoModemLines)

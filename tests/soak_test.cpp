@@ -78,8 +78,10 @@ TEST_F(Soak, AMillionSamplesAreAllRecordedWithFlatMemoryAndDescriptors)
     int descriptorsWarm = 0;
     long peakResident = 0;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitFor(
-        [&] {
+    // Each tenth is given the patience anew: only a run that stalls fails,
+    // however long the whole takes on a busy machine.
+    for (long long tenth = 1; tenth <= 10; ++tenth) {
+        ASSERT_TRUE(WaitFor([&] {
             probe->Tick();
             const long resident = ResidentKiB();
             if (warmResident == 0 && recorded() >= samples / 10) {
@@ -87,10 +89,9 @@ TEST_F(Soak, AMillionSamplesAreAllRecordedWithFlatMemoryAndDescriptors)
                 descriptorsWarm = OpenDescriptors();
             }
             peakResident = std::max(peakResident, resident);
-            return recorded() >= samples;
-        },
-        std::chrono::seconds(80)))
-        << recorded() << " of " << samples << " samples recorded";
+            return recorded() >= samples * tenth / 10;
+        })) << recorded() << " of " << samples << " samples recorded";
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const int descriptorsAtEnd = OpenDescriptors();
@@ -133,7 +134,7 @@ TEST_F(Soak, CommStopCyclesLeaveNoDescriptorBehind)
     const int descriptorsBefore = OpenDescriptors();
     for (long long cycle = 0; cycle < cycles; ++cycle) {
         ChooseComm(kBoardPort);
-        ASSERT_EQ(board->Receive(1, 1000), std::vector<unsigned char>{'3'}) << "cycle " << cycle;
+        ASSERT_EQ(board->Receive(1), std::vector<unsigned char>{'3'}) << "cycle " << cycle;
         Command(ID_STOP);
         ASSERT_EQ(DescriptorsOn(board->DevicePath()), 0) << "cycle " << cycle;
     }
@@ -149,7 +150,7 @@ TEST_F(Soak, EveryReplugAfterAnUnplugGivesAWorkingComm)
     const int descriptorsBefore = OpenDescriptors();
     for (long long replug = 0; replug <= replugs; ++replug) {
         ChooseComm(kBoardPort);
-        ASSERT_EQ(board->Receive(1, 1000), std::vector<unsigned char>{'3'}) << "replug " << replug;
+        ASSERT_EQ(board->Receive(1), std::vector<unsigned char>{'3'}) << "replug " << replug;
         const int sample = static_cast<int>(replug * 37 % 1024);
         const int next = (probe->SampleIndex() + 1) % 1000;
         board->Send(EncodeSamples({sample}));

@@ -54,7 +54,7 @@ protected:
     void AcquireWithTicksTakenOver()
     {
         ChooseComm(kBoardPort);
-        board->Receive(1, 300);
+        board->Receive(1);
         TakeOverTicks();
     }
 

@@ -1,5 +1,8 @@
 #include "BoardProcess.h"
 
+#include "Patience.h"
+
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,9 +36,12 @@ BoardProcess::BoardProcess(const std::string& program, const std::vector<std::st
     close(out[1]);
     close(err[1]);
     m_errors = err[0];
+    // A board that never says its device leaves the path empty.
+    pollfd said = {out[0], POLLIN, 0};
+    const bool spoke = poll(&said, 1, static_cast<int>(kPatience.count())) == 1;
     FILE* lines = fdopen(out[0], "r");
     char path[256] = {};
-    if (lines != nullptr && std::fgets(path, sizeof path, lines) != nullptr) {
+    if (spoke && lines != nullptr && std::fgets(path, sizeof path, lines) != nullptr) {
         path[std::strcspn(path, "\n")] = '\0';
         m_path = path;
     }

@@ -10,7 +10,8 @@
 class BoardProcess {
 public:
     // Starts the board program with the options and reads the device path
-    // it prints; DevicePath() is empty when that failed.
+    // it prints; DevicePath() is empty when that failed, or none came within
+    // the patience (Patience.h).
     BoardProcess(const std::string& program, const std::vector<std::string>& options);
     // Ends the board if it still runs.
     ~BoardProcess();

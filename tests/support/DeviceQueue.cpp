@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,16 @@ int BytesQueuedAt(const std::string& devicePath)
         queued = -1;
     close(device);
     return queued;
+}
+
+bool DiscardQueuedAt(const std::string& devicePath)
+{
+    const int device = open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (device < 0)
+        return false;
+    const bool discarded = tcflush(device, TCIFLUSH) == 0;
+    close(device);
+    return discarded;
 }
 
 int DescriptorsOn(const std::string& devicePath)

@@ -11,6 +11,9 @@ int BytesWaitingOn(const std::string& devicePath);
 // descriptor on it: the device is opened for the question alone. -1 when
 // it cannot be opened.
 int BytesQueuedAt(const std::string& devicePath);
+// The received bytes that wait at the device discarded, as the program's
+// open of a port discards them; false when it cannot be opened.
+bool DiscardQueuedAt(const std::string& devicePath);
 // Descriptors of this process open on the device.
 int DescriptorsOn(const std::string& devicePath);
 

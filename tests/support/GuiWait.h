@@ -3,6 +3,8 @@
 #ifndef TESTS_SUPPORT_GUIWAIT_H
 #define TESTS_SUPPORT_GUIWAIT_H
 
+#include "Patience.h"
+
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -17,17 +19,14 @@ inline void RunEventsOnce()
     wxTheApp->ProcessIdle();
 }
 
+// Eventually (Patience.h) with the window's events running meanwhile.
 template <class Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = kPatience)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    return PollUntil(condition, timeout, [] {
         RunEventsOnce();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    });
 }
 
 #endif // TESTS_SUPPORT_GUIWAIT_H

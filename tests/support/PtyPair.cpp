@@ -1,11 +1,10 @@
 #include "PtyPair.h"
 
 #include "DeviceQueue.h"
+#include "Patience.h"
 #include "TestFiles.h"
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -52,20 +51,14 @@ void PtyPair::Send(const std::string& bytes) const
     Send(std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-std::vector<unsigned char> PtyPair::Receive(std::size_t count, int timeoutMs) const
+std::vector<unsigned char> PtyPair::Receive(std::size_t count, std::chrono::milliseconds quiet) const
 {
-    return ReadAtLeast(m_board, count, timeoutMs);
+    return ReadAtLeast(m_board, count, quiet);
 }
 
 bool PtyPair::WaitUntilQueued(int bytes) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (BytesQueuedAt(m_path) >= bytes)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return Eventually([&] { return BytesQueuedAt(m_path) >= bytes; });
 }
 
 void PtyPair::Unplug()

@@ -3,6 +3,7 @@
 #ifndef TESTS_SUPPORT_PTYPAIR_H
 #define TESTS_SUPPORT_PTYPAIR_H
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@ public:
 
     void Send(const std::vector<unsigned char>& bytes) const;
     void Send(const std::string& bytes) const;
-    // What has arrived from the device end: all of it, once at least count
-    // bytes are there or nothing more has come for the timeout.
-    std::vector<unsigned char> Receive(std::size_t count, int timeoutMs = 1000) const;
-    // Waits (up to 5 s) until the device end holds at least this many
-    // received bytes while nobody holds it; false when it never does.
+    // What has arrived from the device end, as ReadAtLeast (TestFiles.h)
+    // reads it: all of it once at least count bytes are there, and then
+    // what more comes within `quiet`.
+    std::vector<unsigned char> Receive(std::size_t count,
+                                       std::chrono::milliseconds quiet = std::chrono::milliseconds(0)) const;
+    // Waits until the device end holds at least this many received bytes
+    // while nobody holds it; false when the patience (Patience.h) passes
+    // first.
     bool WaitUntilQueued(int bytes) const;
     // Closes the board's end, as pulling the board's plug does.
     void Unplug();

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 
+#include "Patience.h"
+
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,11 +27,17 @@ std::vector<unsigned char> FileBytes(const std::string& path)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count, int timeoutMs)
+std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count, std::chrono::milliseconds quiet)
 {
     std::vector<unsigned char> got;
     pollfd pfd = {fd, POLLIN, 0};
-    while (got.size() < count && poll(&pfd, 1, timeoutMs) > 0 && (pfd.revents & POLLIN)) {
+    for (;;) {
+        const bool enough = got.size() >= count;
+        if (enough && quiet.count() == 0)
+            break;
+        const std::chrono::milliseconds wait = enough ? quiet : kPatience;
+        if (poll(&pfd, 1, static_cast<int>(wait.count())) <= 0 || !(pfd.revents & POLLIN))
+            break;
         unsigned char buffer[4096];
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0)

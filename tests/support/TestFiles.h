@@ -2,6 +2,7 @@
 #ifndef TESTS_SUPPORT_TESTFILES_H
 #define TESTS_SUPPORT_TESTFILES_H
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ std::vector<unsigned char> FileBytes(const std::string& path);
 std::string FileText(const std::string& path);
 
 // What a descriptor (a pipe, a terminal) gives: all that is there each time,
-// until it has count bytes or more, or nothing has come for timeoutMs.
-std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count, int timeoutMs);
+// until it has count bytes or more, or the patience (Patience.h) passes
+// with nothing new, or it ends. Then, to show that nothing more comes,
+// whatever more does within `quiet` of the last.
+std::vector<unsigned char> ReadAtLeast(int fd, std::size_t count,
+                                       std::chrono::milliseconds quiet = std::chrono::milliseconds(0));
 
 #endif // TESTS_SUPPORT_TESTFILES_H

@@ -1,14 +1,15 @@
 #include "ToolRun.h"
 
+#include "Patience.h"
 #include "TestFiles.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
+#include <fstream>
+#include <string>
 
 RunningTool::RunningTool(const std::string& program, const std::vector<std::string>& args)
 {
@@ -49,20 +50,42 @@ std::string RunningTool::Err() const
     return FileText(m_errName);
 }
 
-bool RunningTool::WaitForOut(const std::string& text, int timeoutMs, int times) const
+bool RunningTool::WaitForOut(const std::string& text, int times) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    const auto found = [&] {
         const std::string out = Out();
-        int found = 0;
+        int count = 0;
         for (std::size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++found;
-        if (found >= times)
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
+            ++count;
+        return count;
+    };
+    for (int next = 1; next <= times; ++next)
+        if (!Eventually([&] { return found() >= next; }))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
+
+namespace {
+
+// What /proc says of the process: it sleeps, and catches SIGINT.
+bool SleepsCatchingSigint(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    bool sleeping = false, catching = false;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("State:", 0) == 0)
+            sleeping = line.find("S (sleeping)") != std::string::npos;
+        if (line.rfind("SigCgt:", 0) == 0)
+            catching = (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
     }
+    return sleeping && catching;
+}
+
+} // namespace
+
+bool RunningTool::WaitUntilItWaits() const
+{
+    return Eventually([&] { return SleepsCatchingSigint(m_child); });
 }
 
 ToolResult RunningTool::Stop()
@@ -86,4 +109,12 @@ ToolResult RunningTool::Wait()
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args)
 {
     return RunningTool(program, args).Wait();
+}
+
+ToolResult RunToolThatMustNotHang(const std::string& program, const std::vector<std::string>& args)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kPatience).count();
+    std::vector<std::string> timed{std::to_string(seconds), program};
+    timed.insert(timed.end(), args.begin(), args.end());
+    return RunTool("/usr/bin/timeout", timed);
 }
