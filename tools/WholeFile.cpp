@@ -99,12 +99,7 @@ bool WholeFile::Commit(std::string* why)
         return true;
     }
     std::string reason;
-    if (!tool_host::Settle(m_written, &reason)) {
-        *why = "cannot write " + m_path + ": " + reason;
-        GiveUp();
-        return false;
-    }
-    if (!tool_host::Replace(m_written, m_target, &reason)) {
+    if (!tool_host::Settle(m_written, &reason) || !tool_host::Replace(m_written, m_target, &reason)) {
         *why = "cannot write " + m_path + ": " + reason;
         GiveUp();
         return false;
