@@ -1,7 +1,5 @@
 #include "Levels.h"
 
-#include "BoardLink.h"
-
 #include <algorithm>
 
 void LevelsAccumulator::Add(const int* samples, std::size_t count)
@@ -10,9 +8,9 @@ void LevelsAccumulator::Add(const int* samples, std::size_t count)
         m_levels.minimum = m_count == 0 ? samples[i] : std::min(m_levels.minimum, samples[i]);
         m_levels.maximum = m_count == 0 ? samples[i] : std::max(m_levels.maximum, samples[i]);
         m_sum += samples[i];
-        m_levels.clipped += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
         ++m_count;
     }
+    m_clipped.Add(samples, count, [this](std::size_t) { ++m_levels.clipped; });
     m_levels.mean = m_count == 0 ? 0.0 : static_cast<double>(m_sum) / static_cast<double>(m_count);
 }
 

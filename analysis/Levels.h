@@ -1,7 +1,9 @@
 // A recording's levels: its lowest and highest sample, its mean, and how
-// many samples lie at the ADC's ends.
+// many samples show it clipped at the ADC's ends (ClippedSamples.h).
 #ifndef ANALYSIS_LEVELS_H
 #define ANALYSIS_LEVELS_H
+
+#include "ClippedSamples.h"
 
 #include <cstddef>
 #include <vector>
@@ -10,7 +12,7 @@ struct Levels {
     int minimum = 0;
     int maximum = 0;
     double mean = 0.0;
-    std::size_t clipped = 0; // samples at 0 or full scale: the front end saturated
+    std::size_t clipped = 0; // samples held at 0 or full scale: the front end saturated
 };
 
 // The levels of samples that come a block at a time.
@@ -22,6 +24,7 @@ public:
 
 private:
     Levels m_levels;
+    ClippedSamples m_clipped;
     long long m_sum = 0;
     std::size_t m_count = 0;
 };

@@ -10,14 +10,19 @@
 namespace {
 
 constexpr double kLightCutoff = 40.0;      // Hz
-constexpr double kReachSeconds = 0.050;    // either side of the detector's time
+// Before and after the detector's time: the R peak lies before it.
+constexpr double kReachBeforeSeconds = 0.100, kReachAfterSeconds = 0.050;
 constexpr double kBaselineSeconds = 0.100; // either side, for the median level
 constexpr double kSettleSeconds = 0.100;   // for the low-pass to forget where it starts
+// The samples kept around a beat for its level cover where its peak is
+// looked for.
+static_assert(kReachBeforeSeconds <= kBaselineSeconds && kReachAfterSeconds <= kBaselineSeconds);
 
 } // namespace
 
 PeakRefiner::PeakRefiner(double rate, std::size_t history)
-    : m_rate(rate), m_reach(Samples(kReachSeconds, rate)), m_baseline(Samples(kBaselineSeconds, rate)),
+    : m_rate(rate), m_reachBefore(Samples(kReachBeforeSeconds, rate)),
+      m_reachAfter(Samples(kReachAfterSeconds, rate)), m_baseline(Samples(kBaselineSeconds, rate)),
       m_settle(Samples(kSettleSeconds, rate)), m_samples(std::max(history, 2 * (m_baseline + m_settle) + 1))
 {
 }
@@ -64,8 +69,8 @@ double PeakRefiner::Refine(std::size_t beat) const
     // The deflection farthest from it, up or down: the QRS's polarity.
     // Strictly inside the stretch, so that the parabola has both neighbours.
     std::size_t peak = beat;
-    for (std::size_t i = std::max(from + 1, beat > m_reach ? beat - m_reach : 0);
-         i <= std::min(to - 1, beat + m_reach); ++i)
+    for (std::size_t i = std::max(from + 1, beat > m_reachBefore ? beat - m_reachBefore : 0);
+         i <= std::min(to - 1, beat + m_reachAfter); ++i)
         if (std::fabs(at(i) - level) > std::fabs(at(peak) - level))
             peak = i;
     const double before = at(peak - 1), here = at(peak), after = at(peak + 1);

@@ -1,12 +1,14 @@
-// Each beat's time to a fraction of a sample, for the heart-rate
-// variability: a detector places a beat at the largest value of its own
-// band-passed signal, a few samples off the R peak and differently from
-// beat to beat, which adds to the beat-to-beat differences RMSSD and pNN50
-// are made of. The time is moved to the QRS's extreme on the lightly
+// Each beat's time at its R peak, to a fraction of a sample: a detector
+// places a beat at the largest value of its own band-passed signal, which
+// lags the R peak (by 40 to 70 ms on the MIT-BIH records, the more the
+// wider the QRS) and by differently from beat to beat; the outputs would
+// mark the beats late, and the beat-to-beat differences RMSSD and pNN50 are
+// made of would grow. The time is moved to the QRS's extreme on the lightly
 // filtered ECG (a 40 Hz low-pass, run forwards and backwards so that it
-// delays nothing), within 50 ms, at the QRS's own polarity (a QRS whose
-// largest deflection points down is timed at that), and put between
-// samples by the parabola through the extreme and its two neighbours.
+// delays nothing), from 100 ms before the detector's time to 50 ms after,
+// at the QRS's own polarity (a QRS whose largest deflection points down is
+// timed at that), and put between samples by the parabola through the
+// extreme and its two neighbours.
 #ifndef ANALYSIS_PEAKREFINER_H
 #define ANALYSIS_PEAKREFINER_H
 
@@ -25,14 +27,18 @@ public:
     // The refined time of a beat at sample `beat`, counted from the first
     // sample added; the beat itself when its samples are no longer kept.
     double Refine(std::size_t beat) const;
+    // Whether the samples a beat's time is taken from are all in, so that
+    // its time does not depend on the blocks they came in.
+    bool Ready(std::size_t beat) const { return beat + m_baseline + m_settle < m_count; }
 
 private:
     std::vector<double> Light(std::size_t from, std::size_t to) const;
 
     double m_rate;
-    // Samples either side of a beat: where its peak is looked for, the
-    // stretch its level is the median of, the low-pass's start before that.
-    std::size_t m_reach, m_baseline, m_settle;
+    // Samples before and after a beat where its peak is looked for; either
+    // side of it, the stretch its level is the median of, and the
+    // low-pass's start before that.
+    std::size_t m_reachBefore, m_reachAfter, m_baseline, m_settle;
     SignalHistory m_samples;
     std::size_t m_count = 0;
 };

@@ -1,6 +1,5 @@
 #include "SignalQuality.h"
 
-#include "BoardLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +68,8 @@ void SignalQuality::AddBlock(const int* samples, std::size_t count)
 {
     m_refiner.Add(samples, count);
     m_detector.Add(samples, count, &m_found);
-    TakeFound(m_found, &m_beats);
-    TakeRefined();
+    TakeFound(m_found, &m_detected);
+    TakeRefined(false);
     m_lengthTransform.Add(samples, count, &m_found);
     TakeFound(m_found, &m_lengthTransformBeats);
     CountClipped(samples, count);
@@ -90,8 +89,8 @@ void SignalQuality::AddBlock(const int* samples, std::size_t count)
 void SignalQuality::Finish()
 {
     m_detector.Finish(&m_found);
-    TakeFound(m_found, &m_beats);
-    TakeRefined();
+    TakeFound(m_found, &m_detected);
+    TakeRefined(true);
     m_lengthTransform.Finish(&m_found);
     TakeFound(m_found, &m_lengthTransformBeats);
     while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_origin + m_count) {
@@ -107,23 +106,26 @@ void SignalQuality::TakeFound(std::vector<std::size_t>& found, std::vector<std::
     found.clear();
 }
 
-void SignalQuality::TakeRefined()
+void SignalQuality::TakeRefined(bool all)
 {
-    for (std::size_t k = m_times.size(); k < m_beats.size(); ++k)
-        m_times.push_back(static_cast<double>(m_origin) + m_refiner.Refine(m_beats[k] - m_origin));
+    for (std::size_t k = m_times.size(); k < m_detected.size(); ++k) {
+        const std::size_t at = m_detected[k] - m_origin;
+        if (!all && !m_refiner.Ready(at))
+            break;
+        const double time = m_refiner.Refine(at);
+        m_times.push_back(static_cast<double>(m_origin) + time);
+        m_beats.push_back(m_origin + static_cast<std::size_t>(std::lround(time)));
+    }
 }
 
-// A 10 s stretch at a time: one division a stretch, not a sample.
 void SignalQuality::CountClipped(const int* samples, std::size_t count)
 {
-    for (std::size_t i = 0; i < count;) {
-        const std::size_t k = (m_count + i) / m_window;
-        const std::size_t end = std::min(count, (k + 1) * m_window - m_count);
+    m_railRuns.Add(samples, count, [this](std::size_t i) {
+        const std::size_t k = i / m_window;
         if (k >= m_clipped.size())
             m_clipped.resize(k + 1, 0);
-        for (; i < end; ++i)
-            m_clipped[k] += samples[i] <= 0 || samples[i] >= kAdcFullScale ? 1 : 0;
-    }
+        ++m_clipped[k];
+    });
 }
 
 namespace {

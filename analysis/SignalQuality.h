@@ -20,6 +20,7 @@
 
 #include "BeatDetector.h"
 #include "BeatRuns.h"
+#include "ClippedSamples.h"
 #include "KurtosisIndex.h"
 #include "LengthTransformDetector.h"
 #include "PeakRefiner.h"
@@ -40,7 +41,7 @@ constexpr double kBeatReachSeconds = 0.25;
 constexpr double kLeastSpread = 0.5;
 
 // What a window is judged, the first reason that holds in this order. A
-// window with samples at the ADC's ends (a saturated front end) is not good
+// window with clipped samples (ClippedSamples.h: a saturated front end) is not good
 // whatever else: its beats' shapes, and so their times, are cut off.
 enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Unalike, Disagree };
 
@@ -73,7 +74,8 @@ public:
     void Add(const int* samples, std::size_t count);
     void Finish();
 
-    // The Pan-Tompkins beats, the ones the analysis reports, so far.
+    // The Pan-Tompkins beats, the ones the analysis reports, so far, each at
+    // its R peak (its refined time's sample).
     const std::vector<std::size_t>& Beats() const { return m_beats; }
     const std::vector<std::size_t>& LengthTransformBeats() const { return m_lengthTransformBeats; }
     // The windows judged so far, in order.
@@ -95,7 +97,8 @@ private:
     // The detectors' beats since the last call, by their index in the
     // recording.
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
-    void TakeRefined();
+    // The R peaks of the detected beats whose samples are in, or of all.
+    void TakeRefined(bool all);
     double BeatsAlike(std::vector<std::size_t>::const_iterator first,
                       std::vector<std::size_t>::const_iterator last, std::size_t interval,
                       const std::vector<double>& left, std::size_t leftFrom) const;
@@ -107,9 +110,11 @@ private:
     KurtosisIndex m_kurtosis;
     PeakRefiner m_refiner;
     std::size_t m_beatReach; // samples either side of a beat it is compared over, at most
+    std::vector<std::size_t> m_detected; // where the detector placed them
     std::vector<std::size_t> m_beats, m_lengthTransformBeats, m_found;
     std::vector<double> m_times; // the beats' refined times
     std::vector<QualityWindow> m_windows;
+    ClippedSamples m_railRuns;
     std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin
     std::size_t m_count = 0;
 };

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "ToolRun.h"
 
+#include <algorithm>
 #include <edflib.h>
 
 #include <fcntl.h>
@@ -222,7 +223,7 @@ TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
 {
     std::vector<int> ecg = EcgSamples();
     ecg.resize(60 * 480);
-    ecg[25 * 480] = 1023; // a clipped sample: its window is poor
+    std::fill_n(ecg.begin() + 25 * 480, 3, 1023); // clipped: its window is poor
     const std::string pcm = TemporaryFile(PcmFileBytes(ecg));
     const std::string edfPath = TemporaryFile({}), csv = TemporaryFile({});
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--edf", edfPath, "--gain", "1000", "--beats", csv,

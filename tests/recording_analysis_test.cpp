@@ -2,6 +2,7 @@
 // beats, and the simulated board's waves with known answers.
 #include "BeatDetector.h"
 #include "BoardWaveform.h"
+#include "Ec57.h"
 #include "EcgReference.h"
 #include "HeartRateVariability.h"
 #include "PcmFile.h"
@@ -65,6 +66,36 @@ TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
     EXPECT_GE(sensitivity, 99.5);
     EXPECT_GE(predictivity, 99.5);
     EXPECT_NEAR(rate, referenceRate, 1.0);
+}
+
+// The beats the analysis reports of the samples [from, to), as the tool
+// finds them.
+std::vector<std::size_t> AnalysedBeats(const std::vector<int>& samples, std::size_t from = 0,
+                                       std::size_t to = std::size_t(-1))
+{
+    SignalQuality quality(kRate, from);
+    quality.Add(samples.data() + from, std::min(to, samples.size()) - from);
+    quality.Finish();
+    return quality.Beats();
+}
+
+// Every output places a beat at its R peak, where the reference labels sit,
+// not where the detector's filters found it (10 ms later on this record, 40 to 70 ms on most others).
+TEST(Analysis, EachBeatIsAtItsRPeak)
+{
+    std::vector<int> samples;
+    std::string why;
+    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    Reference reference;
+    ASSERT_TRUE(LoadReference(PENNANT_TEST_DATA "/ecg", "mitbih-100-first", &reference, &why)) << why;
+    const Ec57Score score = Score(AnalysedBeats(samples), reference, kRate);
+    ASSERT_GT(score.matched, 700u) << "the 10 minutes from 5 on";
+    EXPECT_LE(std::fabs(score.MedianOffset()), 0.005 * kRate);
+    std::vector<double> apart;
+    for (double offset : score.offsets)
+        apart.push_back(std::fabs(offset));
+    std::sort(apart.begin(), apart.end());
+    EXPECT_LE(apart[apart.size() * 95 / 100], 0.010 * kRate) << "95 % of the beats within 10 ms";
 }
 
 // The detector keeps its state from block to block: however the recording
@@ -358,8 +389,9 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
     std::getline(csv, first);
     std::getline(csv, second);
     EXPECT_EQ(header, "index,seconds,bpm,quality");
-    EXPECT_EQ(first.substr(first.find(',')), ",0.2229,,1.00");
-    EXPECT_EQ(second.substr(second.find(',')), ",1.0375,73.7,1.00");
+    // At the R peaks, where the reference labels are (0.2146 s and 1.0271 s).
+    EXPECT_EQ(first.substr(first.find(',')), ",0.2125,,1.00");
+    EXPECT_EQ(second.substr(second.find(',')), ",1.0271,73.7,1.00");
     std::remove(beats.c_str());
 }
 
@@ -375,8 +407,8 @@ std::vector<std::size_t> BeatsOfCsv(const std::string& path)
     return beats;
 }
 
-// --from and --to make every figure the stretch's: a spike to both ends of
-// the ADC before it is in none of them, and the beats are those of the
+// --from and --to make every figure the stretch's: the front end held at
+// both ends of the ADC before it is in none of them, and the beats are those of the
 // whole recording's run that lie in it, up to its edges.
 TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
 {
@@ -384,8 +416,8 @@ TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
     std::string why;
     ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
     samples.resize(120 * 480);
-    samples[10 * 480] = 0;
-    samples[10 * 480 + 1] = kAdcFullScale;
+    std::fill_n(samples.begin() + 10 * 480, 3, 0);
+    std::fill_n(samples.begin() + 10 * 480 + 3, 3, kAdcFullScale);
     const std::string file = TemporaryFile(PcmFileBytes(samples));
     const std::string wholeBeats = TemporaryFile({}), stretchBeats = TemporaryFile({});
     const ToolResult whole = RunTool(PENNANT_ANALYZE_PATH, {"--beats", wholeBeats, file});
@@ -393,9 +425,9 @@ TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
         RunTool(PENNANT_ANALYZE_PATH, {"--from", "60", "--to", "120", "--beats", stretchBeats, file});
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_EQ(stretch.status, 0) << stretch.err;
-    EXPECT_NE(whole.out.find("clipped: 2 samples (0.0 %) at 0 or 1023 counts\n"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("clipped: 6 samples (0.0 %) at 0 or 1023 counts\n"), std::string::npos) << whole.out;
     EXPECT_NE(whole.out.find("signal quality: good in 11 of 12 windows"), std::string::npos)
-        << "the window with the spike: " << whole.out;
+        << "the window held at the ends: " << whole.out;
 
     const Levels levels = LevelsOf({samples.begin() + 60 * 480, samples.end()});
     for (const std::string& line :
@@ -632,7 +664,7 @@ TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
         return ((*pixel >> 16) & 0xFF) > 180 && ((*pixel >> 8) & 0xFF) < 60 && (*pixel & 0xFF) < 60;
     };
     std::vector<int> marked;
-    for (std::size_t beat : DetectBeats(samples, kRate))
+    for (std::size_t beat : AnalysedBeats(samples, settings.from, settings.to))
         if (beat >= settings.from && beat < settings.to)
             marked.push_back(ColumnOf(settings, beat));
     ASSERT_GE(marked.size(), 10u) << "about 76 beats a minute";
