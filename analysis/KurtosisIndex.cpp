@@ -1,6 +1,7 @@
 #include "KurtosisIndex.h"
 
 #include "Biquad.h"
+#include "SampleCount.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,36 @@ namespace {
 constexpr double kBlocksPerSecond = 120.0;
 constexpr double kOpeningSeconds = 0.2, kClosingSeconds = 0.3;
 constexpr double kHumCutoff = 25.0; // Hz
+constexpr double kQrsBandCutoff = 12.0; // Hz
+
+// A QRS complex, whatever its form, is a deflection that goes out and comes
+// back within 160 ms or so, steep against the rest of the beat: P and T
+// waves and slow wander are smooth, and the QRS is a small part of the
+// interval even at 240 a minute. A function generator's waves are not:
+// a sine's or a triangle's steep part is a third of its period or more,
+// the cusp of a rectified sine is steep for two thirds of it, and a step
+// (a square's, a sawtooth's, or a jump that decays) goes out and does
+// not come back. So a beat has a QRS's shape when, on the block means:
+// - the steepest slope within 100 ms of the beat has one of the other
+//   sign within 100 ms of it, a quarter as steep at least (it returns);
+// - between the two, the slope is not flat (under an eighth of the
+//   steepest) for 40 ms or more: a QRS's limbs meet at a peak, where a
+//   rectangular pulse stays on its top;
+// - the steep part around it, where the slope is at least half the
+//   steepest, lasts under 150 ms and under a quarter of the interval. A
+//   QRS's slopes fall to nothing at its peaks, so its steep part is one
+//   limb of it (20 ms in a narrow QRS, 60 ms in a wide one).
+constexpr double kQrsSearchSeconds = 0.100;
+constexpr double kLeastReturn = 0.25;
+constexpr double kFlatShare = 0.125;
+constexpr double kLongestTopSeconds = 0.040;
+constexpr double kSteepShare = 0.5;
+constexpr double kLongestSteepSeconds = 0.150;
+constexpr double kMostSteepShareOfInterval = 0.25;
+// The slopes count as far as half the interval either side, but not more
+// than 1 s (half the interval at 30 a minute): a window with two beats far
+// apart would otherwise reach past what is kept, and judge none.
+constexpr double kLongestSlopeReachSeconds = 1.0;
 
 // The least (or, with `Max`, the greatest) value within `half` of each one,
 // by the algorithm of van Herk (1992) and Gil and Werman (1993): three
@@ -41,6 +72,22 @@ std::vector<double> Extremes(const std::vector<double>& values, std::size_t half
         extremes[i] = pick(toEnd[i], fromStart[i + 2 * half]);
     return extremes;
 }
+
+// The second and fourth moments about the mean.
+struct Moments {
+    explicit Moments(const std::vector<double>& values)
+    {
+        double mean = 0.0;
+        for (double v : values)
+            mean += v / static_cast<double>(values.size());
+        for (double v : values) {
+            const double d = (v - mean) * (v - mean);
+            second += d / static_cast<double>(values.size());
+            fourth += d * d / static_cast<double>(values.size());
+        }
+    }
+    double second = 0.0, fourth = 0.0;
+};
 
 // Opening (erosion, then dilation) or closing (the other way round).
 std::vector<double> Opened(const std::vector<double>& values, std::size_t half)
@@ -82,6 +129,61 @@ void KurtosisIndex::Add(const int* samples, std::size_t count)
     }
 }
 
+double KurtosisIndex::QrsShapedShare(std::vector<std::size_t>::const_iterator first,
+                                     std::vector<std::size_t>::const_iterator last, std::size_t origin,
+                                     std::size_t interval) const
+{
+    const std::size_t search = Samples(kQrsSearchSeconds, m_rate) / m_block + 1;
+    const std::size_t reach =
+        std::max(search, std::min(interval / 2, Samples(kLongestSlopeReachSeconds, m_rate)) / m_block);
+    std::size_t shaped = 0, judged = 0;
+    for (auto b = first; b != last; ++b) {
+        const std::size_t block = (*b - origin) / m_block;
+        if (block < m_first + reach || block + reach + 1 >= m_first + m_means.size())
+            continue;
+        ++judged;
+        shaped += QrsShaped(block - m_first, reach, interval) ? 1 : 0;
+    }
+    return judged == 0 ? 1.0 : static_cast<double>(shaped) / static_cast<double>(judged);
+}
+
+// The beat at block `at` of m_means, whose slopes count as far as `reach`
+// blocks either side.
+bool KurtosisIndex::QrsShaped(std::size_t at, std::size_t reach, std::size_t interval) const
+{
+    auto slope = [this](std::size_t k) { return m_means[k + 1] - m_means[k]; };
+    const std::size_t search = Samples(kQrsSearchSeconds, m_rate) / m_block + 1;
+    std::size_t steepest = at;
+    for (std::size_t k = at - search; k <= at + search; ++k)
+        if (std::fabs(slope(k)) > std::fabs(slope(steepest)))
+            steepest = k;
+    const double most = slope(steepest);
+    if (most == 0.0)
+        return false;
+    // The steepest slope of the other sign near it, and the longest flat
+    // run of slopes between the two.
+    std::size_t back = steepest;
+    for (std::size_t k = std::max(at - reach, steepest - std::min(steepest, search));
+         k <= std::min(at + reach, steepest + search); ++k)
+        if (-slope(k) * (most > 0 ? 1.0 : -1.0) > -slope(back) * (most > 0 ? 1.0 : -1.0))
+            back = k;
+    std::size_t flat = 0, run = 0;
+    for (std::size_t k = std::min(back, steepest); k <= std::max(back, steepest); ++k) {
+        run = std::fabs(slope(k)) < kFlatShare * std::fabs(most) ? run + 1 : 0;
+        flat = std::max(flat, run);
+    }
+    std::size_t start = steepest, end = steepest;
+    while (start > at - reach && std::fabs(slope(start - 1)) >= kSteepShare * std::fabs(most))
+        --start;
+    while (end < at + reach && std::fabs(slope(end + 1)) >= kSteepShare * std::fabs(most))
+        ++end;
+    const double steepSamples = static_cast<double>((end - start + 1) * m_block);
+    return -slope(back) * (most > 0 ? 1.0 : -1.0) >= kLeastReturn * std::fabs(most) &&
+           static_cast<double>(flat * m_block) < kLongestTopSeconds * m_rate &&
+           steepSamples < kLongestSteepSeconds * m_rate &&
+           steepSamples < kMostSteepShareOfInterval * static_cast<double>(interval);
+}
+
 Peakedness KurtosisIndex::Of(std::size_t from, std::size_t to, std::vector<double>* left, std::size_t* leftFrom)
 {
     left->clear();
@@ -104,27 +206,23 @@ Peakedness KurtosisIndex::Of(std::size_t from, std::size_t to, std::vector<doubl
     const std::size_t start = std::max(first, m_margin), stop = std::min(last, high - std::min(high, m_margin));
     std::vector<double>& residual = *left;
     *leftFrom = start * m_block;
+    // The QRS's own band: a T or P wave as tall as the QRS, or a fast rate,
+    // leaves the residual itself hardly peaked at all.
+    Biquad qrsBand(Biquad::Pass::High, kQrsBandCutoff, m_rate / static_cast<double>(m_block));
+    std::vector<double> band;
     for (std::size_t k = low; k < stop; ++k) {
         const double r = hum(values[k - low] - baseline[k - low]);
-        if (k >= start)
+        const double b = qrsBand(r);
+        if (k >= start) {
             residual.push_back(r);
+            band.push_back(b);
+        }
     }
     if (residual.empty())
         return result;
-    double mean = 0.0;
-    for (double r : residual)
-        mean += r;
-    mean /= static_cast<double>(residual.size());
-    double second = 0.0, fourth = 0.0;
-    for (double r : residual) {
-        const double d = (r - mean) * (r - mean);
-        second += d;
-        fourth += d * d;
-    }
-    second /= static_cast<double>(residual.size());
-    fourth /= static_cast<double>(residual.size());
-    result.spread = std::sqrt(second);
-    result.kurtosis = second > 0.0 ? fourth / (second * second) : 0.0;
+    result.spread = std::sqrt(Moments(residual).second);
+    const Moments ofBand(band);
+    result.kurtosis = ofBand.second > 0.0 ? ofBand.fourth / (ofBand.second * ofBand.second) : 0.0;
     // The next window needs this one's end as its margin, not more.
     const std::size_t keep = last > m_margin ? last - m_margin : 0;
     if (keep > m_first) {

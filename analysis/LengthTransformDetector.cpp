@@ -39,16 +39,24 @@ constexpr double kLearnSeconds = 10.0;
 // raises the level: an artefact taller than the QRSs would leave the
 // detector deaf to them for as long as it takes to halve back.
 constexpr double kQuietSeconds = 2.0, kQuietLowering = 0.5;
+// The T-wave test (see the header): the band, the share, and the T wave's
+// reach from its QRS, where a long QT's T wave ends. The reach is not
+// taken from the detected intervals: T waves taken for beats would shorten
+// them, and with them the reach that should reject those T waves.
+constexpr double kBandLowHz = 15.0, kBandHighHz = 25.0;
+constexpr double kTWaveSharpnessShare = 0.25;
+constexpr double kTWaveReachSeconds = 0.6;
 
 } // namespace
 
 LengthTransformDetector::LengthTransformDetector(double rate)
     : m_rate(rate), m_window(Samples(kWindowSeconds, rate)), m_eyeClosing(Samples(kEyeClosingSeconds, rate)),
       m_learn(Samples(kLearnSeconds, rate)), m_oneSecond(Samples(1.0, rate)),
-      m_quiet(Samples(kQuietSeconds, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)), m_tWaveReach(Samples(kTWaveReachSeconds, rate)),
       m_low(Biquad::Pass::Low, kLowPassHz, rate), m_low2(Biquad::Pass::Low, kLowPassHz, rate),
-      m_filtered(m_learn + 2 * m_window + 2),
-      m_step(m_filtered.Capacity()), m_length(m_filtered.Capacity())
+      m_bandHigh(Biquad::Pass::High, kBandLowHz, rate), m_bandHigh2(Biquad::Pass::High, kBandLowHz, rate),
+      m_bandLow(Biquad::Pass::Low, kBandHighHz, rate), m_filtered(m_learn + 2 * m_window + 2),
+      m_step(m_filtered.Capacity()), m_length(m_filtered.Capacity()), m_band(m_filtered.Capacity())
 {
 }
 
@@ -86,6 +94,7 @@ void LengthTransformDetector::Filter(int sample)
     if (i == 0)
         m_first = sample;
     m_filtered[i] = m_low2(m_low(sample - m_first));
+    m_band[i] = std::fabs(m_bandLow(m_bandHigh2(m_bandHigh(sample - m_first))));
     if (m_learnt)
         Lengthen(i);
 }
@@ -148,8 +157,7 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
         m_threshold = m_qrsLength / kLevelOverThreshold;
         m_quietSince = i;
     }
-    const bool crossing = m_length[i - 1] <= m_threshold && m_length[i] > m_threshold;
-    if (!crossing || (m_haveLast && i < m_last + m_eyeClosing))
+    if (!Starts(i))
         return;
     // A tall P wave can rise through the threshold before its QRS: the QRS
     // is where the length is highest within the eye-closing period, and its
@@ -158,13 +166,56 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
     for (std::size_t j = i; j < std::min(m_count, i + m_eyeClosing); ++j)
         if (m_length[j] > m_length[highest])
             highest = j;
+    const std::size_t onset = Onset(highest);
+    const double sharpness = Sharpness(onset);
+    if (IsTWave(onset, sharpness)) {
+        m_afterTWave = true;
+        return;
+    }
     m_qrsLength += kLevelWeight * (m_length[highest] - m_qrsLength);
     m_threshold = m_qrsLength / kLevelOverThreshold;
     // The quiet stretch starts after this QRS's own length.
     m_quietSince = i + m_eyeClosing;
-    m_last = Deflection(Onset(highest));
+    m_last = Deflection(onset);
+    m_lastSharpness = sharpness;
+    m_afterTWave = false;
     m_haveLast = true;
     beats->push_back(m_last);
+}
+
+// Whether a QRS may start at i: where the length rises through the
+// threshold, as Zong, Moody and Jiang have it. A T wave can leave the
+// length above the threshold until the next QRS (at 150 a minute and
+// more), which would then rise through nothing: after one, each turn of
+// the length upwards while it stays above starts one too. Not after
+// anything else: in noise the length stays above the threshold for long,
+// and its turns would follow the noise as Pan and Tompkins' detector does,
+// so that the two would agree on it.
+bool LengthTransformDetector::Starts(std::size_t i)
+{
+    const bool above = m_length[i] > m_threshold;
+    if (!above)
+        m_afterTWave = false;
+    if (m_haveLast && i < m_last + m_eyeClosing)
+        return false;
+    if (m_length[i - 1] <= m_threshold && above)
+        return true;
+    return m_afterTWave && i >= 2 && m_length[i - 1] < m_length[i - 2] && m_length[i] > m_length[i - 1];
+}
+
+// The largest 15-25 Hz value from the onset over the length's window.
+double LengthTransformDetector::Sharpness(std::size_t onset) const
+{
+    double most = 0.0;
+    for (std::size_t j = onset; j < std::min(m_count, onset + m_window + 1); ++j)
+        most = std::max(most, m_band[j]);
+    return most;
+}
+
+bool LengthTransformDetector::IsTWave(std::size_t onset, double sharpness) const
+{
+    return m_haveLast && onset > m_last && onset < m_last + m_tWaveReach &&
+           sharpness < kTWaveSharpnessShare * m_lastSharpness;
 }
 
 // The length's last low point in the window before the crossing: where

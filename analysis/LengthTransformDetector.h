@@ -6,9 +6,20 @@
 // where the QRS is steep and long, while low noise counts only with its
 // square and slow wander hardly at all. A QRS is where that length rises
 // through a threshold, a third of the recent QRS lengths; none is taken in
-// the 250 ms after one (the eye-closing period). The QRS onset is the
+// the 250 ms after one (the eye-closing period), which at 240 a minute is
+// the whole interval: there it finds every other beat. The QRS onset is the
 // length's last low point before the crossing, and the beat is placed at
 // the largest deflection from the onset within 130 ms, where an R peak is.
+//
+// A tall T wave is as long a curve as the QRS after the 16 Hz low-pass,
+// and comes after the eye-closing period when the QT is long; Zong, Moody
+// and Jiang leave it to that period. Here, as Pan and Tompkins' T-wave test
+// does with slopes but on what tells the two apart best, a candidate that
+// starts within 0.6 s of the last QRS (where a long QT's T wave ends) and
+// whose 15-25 Hz content is under a quarter of that QRS's is a T wave: a
+// peaked T wave 1.2 times the QRS's height holds a sixth of a narrow QRS's,
+// a QRS half as wide again a third. A wide QRS (a ventricular beat) that
+// early after a narrow one is taken for a T wave too.
 #ifndef ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 #define ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 
@@ -35,14 +46,18 @@ private:
     template <typename PerSecond>
     double MedianPerSecond(std::size_t samples, PerSecond of) const;
     void Consider(std::size_t i, std::vector<std::size_t>* beats);
+    bool Starts(std::size_t i);
     std::size_t Onset(std::size_t crossing) const;
     std::size_t Deflection(std::size_t onset) const;
+    double Sharpness(std::size_t onset) const;
+    bool IsTWave(std::size_t onset, double sharpness) const;
 
     double m_rate;
-    std::size_t m_window, m_eyeClosing, m_learn, m_oneSecond, m_quiet;
+    std::size_t m_window, m_eyeClosing, m_learn, m_oneSecond, m_quiet, m_tWaveReach;
     double m_flatStep = 0.0; // in ADC counts, once learnt
     Biquad m_low, m_low2;
-    SignalHistory m_filtered, m_step, m_length;
+    Biquad m_bandHigh, m_bandHigh2, m_bandLow; // the 15-25 Hz band
+    SignalHistory m_filtered, m_step, m_length, m_band;
     std::size_t m_count = 0;
     double m_first = 0.0; // the first sample, taken off all
     double m_sum = 0.0;   // the window's length
@@ -52,6 +67,8 @@ private:
     double m_threshold = 0.0;
     std::size_t m_last = 0;    // the last crossing taken as a QRS
     bool m_haveLast = false;
+    double m_lastSharpness = 0.0; // the last QRS's largest 15-25 Hz value
+    bool m_afterTWave = false; // the length has stayed above the threshold since a T wave
     std::size_t m_quietSince = 0; // the threshold last lowered, or a QRS found
 };
 

@@ -1,36 +1,8 @@
 #include "SignalQuality.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-
-double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<std::size_t>& second,
-                     std::size_t from, std::size_t to, std::size_t tolerance)
-{
-    const std::size_t low = from > tolerance ? from - tolerance : 0;
-    auto a = std::lower_bound(first.begin(), first.end(), low);
-    auto b = std::lower_bound(second.begin(), second.end(), low);
-    auto inWindow = [&](std::size_t beat) { return beat >= from && beat < to; };
-    std::size_t matched = 0, all = 0;
-    while ((a != first.end() && *a < to + tolerance) || (b != second.end() && *b < to + tolerance)) {
-        const bool haveA = a != first.end() && *a < to + tolerance;
-        const bool haveB = b != second.end() && *b < to + tolerance;
-        if (haveA && haveB && (*a > *b ? *a - *b : *b - *a) <= tolerance) {
-            matched += inWindow(*a) ? 1 : 0;
-            all += inWindow(*a) ? 1 : 0;
-            ++a;
-            ++b;
-        } else if (haveA && (!haveB || *a < *b)) {
-            all += inWindow(*a) ? 1 : 0;
-            ++a;
-        } else {
-            all += inWindow(*b) ? 1 : 0;
-            ++b;
-        }
-    }
-    return all == 0 ? 0.0 : static_cast<double>(matched) / static_cast<double>(all);
-}
 
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
@@ -44,7 +16,13 @@ Verdict QualityWindow::Judged() const
 {
     if (clipped > 0)
         return Verdict::Clipped;
-    if (found == 0 || peaks.spread < kLeastSpread)
+    if (found == 0)
+        return Verdict::NoQrs;
+    // Steps and slow waves that the detectors took for beats are not an
+    // ECG, whether or not anything is left of them without the baseline.
+    if (qrsShaped < kLeastQrsShaped)
+        return Verdict::NotEcgLike;
+    if (peaks.spread < kLeastSpread)
         return Verdict::NoQrs;
     if (peaks.kurtosis < EcgKurtosisAt(bpm))
         return Verdict::NotEcgLike;
@@ -52,7 +30,9 @@ Verdict QualityWindow::Judged() const
         return Verdict::RateOutOfRange;
     if (alike < kLeastBeatCorrelation)
         return Verdict::Unalike;
-    return agreement >= kGoodAgreement ? Verdict::Good : Verdict::Disagree;
+    if (agreement >= kGoodAgreement || blame == Blame::Second)
+        return Verdict::Good;
+    return blame == Blame::First ? Verdict::ReportedDetectorWrong : Verdict::Disagree;
 }
 
 // In blocks that leave the refiner's samples of the beats the detector
@@ -130,24 +110,6 @@ void SignalQuality::CountClipped(const int* samples, std::size_t count)
 
 namespace {
 
-// A stretch less its mean, scaled to a length of one, so that the
-// correlation of two is their dot product; all zeros when it is flat.
-std::vector<double> Normalised(std::vector<double> values)
-{
-    double mean = 0.0;
-    for (double v : values)
-        mean += v / static_cast<double>(values.size());
-    double squares = 0.0;
-    for (double& v : values) {
-        v -= mean;
-        squares += v * v;
-    }
-    const double scale = squares > 0.0 ? 1.0 / std::sqrt(squares) : 0.0;
-    for (double& v : values)
-        v *= scale;
-    return values;
-}
-
 // The median interval between beats, in samples; 0 with fewer than two.
 std::size_t MedianInterval(std::vector<std::size_t>::const_iterator first,
                            std::vector<std::size_t>::const_iterator last)
@@ -162,50 +124,31 @@ std::size_t MedianInterval(std::vector<std::size_t>::const_iterator first,
     return *middle;
 }
 
-} // namespace
-
 // The mean over the beats of each one's correlation with the beat most like
-// it, each from half the median `interval` before its R peak to half after,
-// or 250 ms when that is shorter (the QRS and the waves beside it; a longer
-// stretch would reach into the next beats, which come at varying
-// intervals). They are compared on what the kurtosis index leaves of the
-// window (without its baseline and hum, a value each 1/120 s); 1 when
-// fewer than three beats lie whole in it. Orphanidou et al. compare each
+// it; 1 when fewer than three beats lie whole in the window. Orphanidou et al. compare each
 // beat with the window's average; the beat most like it lets a rhythm of
 // two kinds of beat (bigeminy) stand, while noise taken for beats has no
 // beat like it.
-double SignalQuality::BeatsAlike(std::vector<std::size_t>::const_iterator first,
-                                 std::vector<std::size_t>::const_iterator last, std::size_t interval,
-                                 const std::vector<double>& left, std::size_t leftFrom) const
+double BeatsAlike(std::vector<std::size_t>::const_iterator first, std::vector<std::size_t>::const_iterator last,
+                  const BeatShapes& shapes)
 {
     if (last - first < 3)
         return 1.0;
-    const std::size_t block = m_kurtosis.Block();
-    const std::size_t half = std::min(interval / 2, m_beatReach) / block;
-    std::vector<std::vector<double>> beats;
-    for (auto b = first; b != last; ++b) {
-        const std::size_t at = *b - m_origin;
-        if (half == 0 || at < leftFrom + half * block)
-            continue;
-        const std::size_t k = (at - leftFrom) / block;
-        if (k + half >= left.size())
-            continue;
-        beats.push_back(Normalised(std::vector<double>(left.begin() + static_cast<std::ptrdiff_t>(k - half),
-                                                       left.begin() + static_cast<std::ptrdiff_t>(k + half + 1))));
-    }
+    const std::vector<BeatSegment> beats = shapes.Of(first, last);
     if (beats.size() < 3)
         return 1.0;
     // Each beat's likeness: its correlation with the beat most like it.
     std::vector<double> best(beats.size(), -1.0);
     for (std::size_t i = 0; i < beats.size(); ++i)
         for (std::size_t j = i + 1; j < beats.size(); ++j) {
-            const double correlation =
-                std::inner_product(beats[i].begin(), beats[i].end(), beats[j].begin(), 0.0);
+            const double correlation = Correlation(beats[i], beats[j]);
             best[i] = std::max(best[i], correlation);
             best[j] = std::max(best[j], correlation);
         }
     return std::accumulate(best.begin(), best.end(), 0.0) / static_cast<double>(beats.size());
 }
+
+} // namespace
 
 // `to` counts from the origin.
 void SignalQuality::Judge(std::size_t to)
@@ -213,19 +156,33 @@ void SignalQuality::Judge(std::size_t to)
     QualityWindow window;
     window.from = m_windows.empty() ? m_origin : m_windows.back().to;
     window.to = m_origin + to;
-    window.agreement = BeatAgreement(m_beats, m_lengthTransformBeats, window.from, window.to, m_tolerance);
+    const BeatMatch match = MatchBeats(m_beats, m_lengthTransformBeats, window.from, window.to, m_tolerance);
+    window.agreement = match.Agreement();
     const auto first = std::lower_bound(m_beats.begin(), m_beats.end(), window.from);
     const auto last = std::lower_bound(first, m_beats.end(), window.to);
     const auto secondFirst = std::lower_bound(m_lengthTransformBeats.begin(), m_lengthTransformBeats.end(), window.from);
-    window.found = static_cast<std::size_t>((last - first) +
-                                            (std::lower_bound(secondFirst, m_lengthTransformBeats.end(), window.to) -
-                                             secondFirst));
+    const auto secondLast = std::lower_bound(secondFirst, m_lengthTransformBeats.end(), window.to);
+    window.found = static_cast<std::size_t>((last - first) + (secondLast - secondFirst));
     const std::size_t interval = MedianInterval(first, last);
     window.bpm = interval == 0 ? 0.0 : 60.0 * m_rate / static_cast<double>(interval);
+    // The beats either detector found: a wave one of them hardly finds
+    // beats in must not pass for want of them.
+    std::vector<std::size_t> either(first, last);
+    either.insert(either.end(), secondFirst, secondLast);
+    window.qrsShaped = m_kurtosis.QrsShapedShare(either.begin(), either.end(), m_origin,
+                                                 interval != 0 ? interval : MedianInterval(secondFirst, secondLast));
     std::vector<double> left;
     std::size_t leftFrom = 0;
     window.peaks = m_kurtosis.Of(window.from - m_origin, to, &left, &leftFrom);
-    window.alike = BeatsAlike(first, last, interval, left, leftFrom);
+    // Each beat from half the median interval before its R peak to half
+    // after, or 250 ms when that is shorter: the QRS and the waves beside
+    // it; a longer stretch would reach into the next beats, which come at
+    // varying intervals.
+    const BeatShapes shapes(left, m_origin + leftFrom, m_kurtosis.Block(),
+                            std::min(interval / 2, m_beatReach) / m_kurtosis.Block());
+    window.alike = BeatsAlike(first, last, shapes);
+    if (window.agreement < kGoodAgreement)
+        window.blame = BlameOf(match, shapes);
     for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
         window.clipped += m_clipped[k];
     m_windows.push_back(window);

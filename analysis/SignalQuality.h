@@ -5,8 +5,9 @@
 //   transform) run over the same samples, and a window's agreement is the
 //   share of the beats either found on which both agree within 150 ms.
 //   Noise fools the two in different ways, so a window below 0.8 is poor;
-// - their kurtosis index kSQI (KurtosisIndex.h): the steep edges of a square
-//   wave fool both detectors alike, but it has no peaks;
+// - their beats shaped as QRS complexes are, and the kurtosis index kSQI
+//   (KurtosisIndex.h): the edges of a square wave, a sawtooth or a sine
+//   fool both detectors alike, but they are steps or slow waves;
 // - a rate a heart can beat at, 30 to 240 a minute;
 // - the beats alike, after the template matching of Orphanidou et al.
 //   (2015): each beat, from half the median interval before its R peak to
@@ -19,6 +20,7 @@
 #define ANALYSIS_SIGNALQUALITY_H
 
 #include "BeatDetector.h"
+#include "BeatMatch.h"
 #include "BeatRuns.h"
 #include "ClippedSamples.h"
 #include "KurtosisIndex.h"
@@ -33,17 +35,21 @@ constexpr double kWindowSeconds = 10.0;
 constexpr double kBeatMatchSeconds = 0.150;
 constexpr double kGoodAgreement = 0.8;
 constexpr double kLowestBpm = 30.0, kHighestBpm = 240.0;
-constexpr double kLeastBeatCorrelation = 0.66;
 constexpr double kBeatReachSeconds = 0.25;
 // What is left without the baseline must spread over an ADC count at
 // least (its standard deviation half a count), or there is no QRS: the
 // signal is flat but for its steps and its slow bends.
 constexpr double kLeastSpread = 0.5;
+// At least half a window's beats must have a QRS's shape (KurtosisIndex.h).
+constexpr double kLeastQrsShaped = 0.5;
 
 // What a window is judged, the first reason that holds in this order. A
 // window with clipped samples (ClippedSamples.h: a saturated front end) is not good
 // whatever else: its beats' shapes, and so their times, are cut off.
-enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Unalike, Disagree };
+// Where the detectors disagree and the beats show the second one wrong
+// (BeatMatch.h), the window is good: the beats reported are vouched for;
+// where they show the reported one wrong, it is poor for that.
+enum class Verdict { Good, Clipped, NoQrs, NotEcgLike, RateOutOfRange, Unalike, ReportedDetectorWrong, Disagree };
 
 struct QualityWindow {
     std::size_t from = 0, to = 0; // its samples: [from, to)
@@ -53,14 +59,13 @@ struct QualityWindow {
     Peakedness peaks;
     double bpm = 0.0; // from its median interval; 0 with fewer than two beats
     double alike = 1.0; // its beats' mean correlation with the one most like each
+    double qrsShaped = 1.0; // the share of its beats with a QRS's shape; 1 with none
+    Blame blame = Blame::Unclear; // where the detectors disagree: which one the beats show wrong
     Verdict Judged() const;
     bool Good() const { return Judged() == Verdict::Good; }
+    // Good though the second detector disagrees.
+    bool Vouched() const { return Good() && agreement < kGoodAgreement; }
 };
-
-// Agreement in one window: the beats of the two lists one-to-one matched
-// within `tolerance` samples; those in the window are counted once.
-double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<std::size_t>& second,
-                     std::size_t from, std::size_t to, std::size_t tolerance);
 
 // The samples a block at a time: both detectors, and each window judged
 // once its beats are settled. A stretch of less than 5 s left at the end
@@ -99,9 +104,6 @@ private:
     void TakeFound(std::vector<std::size_t>& found, std::vector<std::size_t>* beats) const;
     // The R peaks of the detected beats whose samples are in, or of all.
     void TakeRefined(bool all);
-    double BeatsAlike(std::vector<std::size_t>::const_iterator first,
-                      std::vector<std::size_t>::const_iterator last, std::size_t interval,
-                      const std::vector<double>& left, std::size_t leftFrom) const;
 
     double m_rate;
     std::size_t m_window, m_tolerance, m_origin;

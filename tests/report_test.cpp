@@ -190,7 +190,8 @@ TEST_F(ReportFiles, ShadesThePoorSignalAndSaysWhatIsNotMeasurable)
     const std::string square = Recording("square.pcm", SquareWave(60)), squarePdf = folder + "/square.pdf";
     ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--report", squarePdf, square}).status, 0);
     const std::string text = PdfText(squarePdf);
-    for (const char* said : {"heart rate: not measurable: no QRS found", "heart-rate variability not given",
+    for (const char* said : {"heart rate: not measurable: signal quality poor in all 6 windows",
+                             "heart-rate variability not given",
                              "no good signal to take a heart rate from", "scaled to fit"})
         EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
 }
@@ -250,7 +251,7 @@ TEST_F(ReportFiles, TheSummaryHasARowARecordingAndAFailureStopsNoOther)
     EXPECT_EQ(rows[0], SummaryHeader());
     EXPECT_EQ(rows[1], kEcg + ",900.000,1141,76.1,900.0,100.0,36.4,26.4,4.7,0,,,");
     EXPECT_EQ(rows[2].rfind(odd + ",,,,,,,,,,,,", 0), 0u) << rows[2];
-    EXPECT_EQ(rows[3], square + ",60.000,119,,0.0,0.0,,,,0,no QRS found,no heart rate,");
+    EXPECT_EQ(rows[3], square + ",60.000,119,,0.0,0.0,,,,0,signal quality poor in all 6 windows,no heart rate,");
     EXPECT_EQ(rows[4].rfind(folder + "/missing.pcm,,", 0), 0u) << rows[4];
     for (const char* report : {"/reports/mitbih-100-first.pdf", "/reports/square.pdf"})
         EXPECT_EQ(InfoField(folder + report, "Pages"), "1") << report;

@@ -416,9 +416,9 @@ TEST(AnalyzeCommand, TheRateNeedsEnoughGoodSignalAndTheVariabilityFiveMinutes)
     }
 }
 
-// The kurtosis of what is left without the baseline: a known figure for
-// shapes whose distribution is known, and nothing left of a square wave or
-// a ramp, whose steps and slopes the baseline keeps.
+// The kurtosis of what is left without the baseline, above 12 Hz: a known
+// figure for shapes whose distribution is known there, and nothing left of
+// a square wave or a ramp, whose steps and slopes the baseline keeps.
 TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
 {
     std::mt19937 random(7);
@@ -430,7 +430,6 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
     };
     const Case cases[] = {
         {"a 10 Hz sine", [](std::size_t i) { return static_cast<int>(std::lround(512 + 400 * std::sin(2 * M_PI * 10 * i / kRate))); }, 1.5, 0.05},
-        {"a 5 Hz square", [](std::size_t i) { return (i * 5 / 480) % 2 == 0 ? 900 : 100; }, 1.0, 0.15},
         {"Gaussian noise", [&](std::size_t) { return static_cast<int>(std::lround(gauss(random))); }, 3.0, 0.5},
         {"a 1 Hz square", [](std::size_t i) { return (i / 240) % 2 == 0 ? 900 : 100; }, 0.0, 0.0},
         {"a ramp", [](std::size_t i) { return static_cast<int>(i / 10); }, 0.0, 0.0},
@@ -492,19 +491,21 @@ TEST(AnalyzeCommand, ASignalWithoutHeartbeatsGivesNoHeartRate)
         const char* rate; // what follows "heart rate: "
         const char* poor; // what follows "poor windows: "; "" for no such line
     };
+    const char* const kNotEcgLike = "not ECG-like (beats not shaped as QRS complexes, or kurtosis under 4, less above 150 "
+                                    "bpm) in 6\n";
     const Case cases[] = {
-        {"the board's 1 Hz square", BoardWave(WaveShape::Square, 1), "not measurable: no QRS found\n",
-         "no QRS found in 6\n"},
+        {"the board's 1 Hz square", BoardWave(WaveShape::Square, 1),
+         "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
         {"a 2 Hz square of 20 % duty", Minute([](std::size_t i) { return i % 240 < 48 ? 912 : 112; }),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4, less above 150 bpm) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
         {"the board's 1.2 Hz sine", BoardWave(WaveShape::Sine, 1.2),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4, less above 150 bpm) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
         {"the board's 0.5 Hz triangle", BoardWave(WaveShape::Triangle, 0.5),
-         "not measurable: signal quality poor in all 6 windows\n", "the detectors disagree in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
         {"a flat line", Minute([](std::size_t) { return 512; }), "not measurable: no QRS found\n",
          "no QRS found in 6\n"},
         {"white noise", Minute([&](std::size_t) { return std::clamp(static_cast<int>(gauss(random)), 0, 1023); }),
-         "not measurable: signal quality poor in all 6 windows\n", "not ECG-like (kurtosis under 4, less above 150 bpm) in 6\n"},
+         "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
         {"a lead railing at 0.7 Hz", Minute([](std::size_t i) { return std::fmod(i * 0.7 / 480, 1) < 0.5 ? 1023 : 0; }),
          "not measurable: signal quality poor in all 6 windows\n", "clipped in 6\n"},
         {"the board's ECG-like wave at 72 bpm", BoardWave(WaveShape::Ecg, 1.2), "72.0 bpm", ""},

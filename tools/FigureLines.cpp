@@ -36,11 +36,13 @@ std::string WhyPoor(Verdict verdict)
     case Verdict::NoQrs: return "no QRS found";
     case Verdict::Clipped: return "clipped";
     case Verdict::NotEcgLike:
-        return Format("not ECG-like (kurtosis under %.0f, less above %.0f bpm)", kEcgKurtosis,
-                      kKurtosisFallsAboveBpm);
+        return Format("not ECG-like (beats not shaped as QRS complexes, or kurtosis under %.0f, less above %.0f bpm)",
+                      kEcgKurtosis, kKurtosisFallsAboveBpm);
     case Verdict::RateOutOfRange: return Format("rate outside %.0f to %.0f bpm", kLowestBpm, kHighestBpm);
     case Verdict::Unalike:
         return Format("beats unlike each other (correlation under %.2f)", kLeastBeatCorrelation);
+    case Verdict::ReportedDetectorWrong:
+        return "Pan-Tompkins missed QRS complexes the length transform found, or took other waves for them";
     case Verdict::Disagree: return "the detectors disagree";
     case Verdict::Good: break;
     }
@@ -54,7 +56,7 @@ std::string PoorWindows(const std::vector<QualityWindow>& windows)
     std::string line;
     for (Verdict verdict :
          {Verdict::Clipped, Verdict::NoQrs, Verdict::NotEcgLike, Verdict::RateOutOfRange, Verdict::Unalike,
-          Verdict::Disagree}) {
+          Verdict::ReportedDetectorWrong, Verdict::Disagree}) {
         const auto count = static_cast<std::size_t>(std::count_if(
             windows.begin(), windows.end(), [&](const QualityWindow& w) { return w.Judged() == verdict; }));
         if (count > 0)
@@ -137,10 +139,17 @@ void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Line
         return;
     lines->push_back(Format("signal quality: good in %zu of %zu windows of %.0f s (the two detectors agree on at "
                             "least %.0f %% of the beats, kurtosis %.0f or more (above %.0f bpm, %.0f x %.0f / "
-                            "rate, at least %.1f), rate %.0f to %.0f bpm, no sample at 0 or %d)",
+                            "rate, at least %.1f), rate %.0f to %.0f bpm, not held at 0 or %d)",
                             heart.good, heart.windows, kWindowSeconds, 100 * kGoodAgreement, kEcgKurtosis,
                             kKurtosisFallsAboveBpm, kEcgKurtosis, kKurtosisFallsAboveBpm, kLeastEcgKurtosis,
                             kLowestBpm, kHighestBpm, kAdcFullScale));
+    const auto vouched = static_cast<std::size_t>(std::count_if(
+        quality.Windows().begin(), quality.Windows().end(), [](const QualityWindow& w) { return w.Vouched(); }));
+    if (vouched > 0)
+        lines->push_back(Format("good windows where the length transform missed QRS complexes or took other waves "
+                                "for them: %zu (the beats Pan-Tompkins found are alike the agreed ones, correlation "
+                                "%.1f or more, and the others unlike them)",
+                                vouched, kSameQrsCorrelation));
     const std::string poor = PoorWindows(quality.Windows());
     if (!poor.empty())
         lines->push_back("poor windows: " + poor);
