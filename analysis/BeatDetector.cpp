@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -11,35 +12,72 @@ namespace {
 // Pan and Tompkins' (1985) own figures: the band-pass, the five-point
 // derivative's tap (one sample at their 200 per second), the integration
 // window, the learning stretch, the refractory period, the T-wave test's
-// reach and its slope ratio, the search-back's gap in mean intervals and
-// its share of the threshold, the running peaks' weights, and the eight
-// intervals of the mean.
+// reach, the threshold's share of the gap from the noise peak to the
+// signal peak, the search-back's and the irregular rhythm's share of that,
+// the running peaks' weights, the eight intervals of each mean, the
+// regular interval's limits and the missed one's.
 constexpr double kBandLowHz = 5.0, kBandHighHz = 15.0;
 constexpr double kTapSeconds = 1.0 / 200.0;
 constexpr double kIntegrationSeconds = 0.150;
 constexpr double kLearnSeconds = 2.0, kLearntSignalShare = 0.25, kLearntNoiseShare = 0.5;
 constexpr double kRefractorySeconds = 0.200;
-constexpr double kTWaveSeconds = 0.360, kTWaveSlopeRatio = 0.5;
-constexpr double kSearchBackIntervals = 1.66, kSearchBackShare = 0.5;
+constexpr double kTWaveSeconds = 0.360;
+constexpr double kThresholdShare = 0.25, kSearchBackShare = 0.5, kIrregularShare = 0.5;
 constexpr double kPeakWeight = 0.125, kSearchedBackPeakWeight = 0.25;
 constexpr std::size_t kMeanIntervals = 8;
-// A peak is a QRS when it stands above the noise peak by this share of the
-// gap to the signal peak. Theirs is a quarter; with it, muscle noise at
-// 6 dB (band 0.5-100 Hz) made noise peaks beats, one for each true beat,
-// and each lowered the signal peak further. At a half, that noise costs
-// 5 beat errors in 15 minutes instead of 1132, and no clean morphology
-// loses a beat.
-constexpr double kThresholdShare = 0.5;
+constexpr double kRegularLow = 0.92, kRegularHigh = 1.16, kMissedLimit = 1.66;
+// The T-wave test's slope ratio: a T wave's steepest slope is under 1/sqrt(2)
+// of its QRS's, where theirs is a half. Its square, the integrated signal's
+// own measure, is under half the QRS's. ANSI/AAMI EC13's tall T (1.2 mV, a
+// half sine 180 ms long, after a triangular QRS 1 mV tall and 100 ms long)
+// is as steep as its QRS before the band-pass and 0.64 of it after; at a
+// half the test takes it for a QRS, and then only the threshold stands
+// between it and a beat, by 1 %. On the MIT-BIH records the two ratios
+// differ by 6 beat errors in 46 000.
+constexpr double kTWaveSlopeRatio = M_SQRT1_2;
+// A tall T wave can come later than 360 ms after its QRS: it lies within
+// the QT interval, which grows with the square root of the interval
+// (Bazett), to about 0.5 s at 1 s in a long QT. In a regular rhythm the
+// T-wave test reaches that far (a departure; until the rhythm has been
+// regular, as far as at 40 a minute); in an irregular one it keeps the
+// paper's 360 ms, as early beats there (atrial fibrillation, bigeminy)
+// often have less than half the slope of a taller beat before them: on
+// the MIT-BIH records 280 of them would be lost.
+constexpr double kLongestQtSeconds = 0.5, kSlowestIntervalSeconds = 1.5;
+// The band-passed signal's peaks (SPKF, NPKF) are followed as the paper
+// has them, but its threshold is not applied: a T wave a little wider than
+// a narrow QRS stands as high as it after the band-pass, its noise peak
+// rises to the QRS's and every QRS is then lost; on the MIT-BIH records it
+// added 37 beat errors. They measure the noise instead: while the
+// band-passed noise peak stands above 0.3 of the signal peak (electrode
+// motion, muscle), noise peaks, spread well above their mean, clear the
+// paper's threshold often enough to be taken for beats and to make any
+// rhythm look irregular. Then the threshold stands at 1.5 times its share
+// of the gap (at 6 dB of electrode motion, 37 and 90 fewer beat errors on
+// the two noise stress records), and the irregular rhythm's halving is left off.
+constexpr double kNoisyShare = 0.3, kNoisyScale = 1.5;
+// The integrated signal's peak is declared when it has fallen to half of
+// it, or has risen no higher for a window.
+constexpr double kPeakFall = 0.5;
 // The R peak lies before the integrated signal's peak by at most the
 // integration window and this.
 constexpr double kRPeakReachSeconds = 0.050;
 // A QRS that shrinks (the front end's gain falls, an electrode loosens)
 // stays under a threshold learnt from taller ones, even at search-back's
 // share of it. So when no QRS has come for 2 s or two mean intervals,
-// whichever is longer, the signal peak falls to a quarter (the integrated
-// signal is squared: the QRS expected at half its height), and again after
+// whichever is longer, the signal peaks fall, the integrated one (a
+// square) to a quarter and the band-passed one to a half, and again after
 // each such stretch more, until the QRS is found again.
-constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietLowering = 0.25;
+constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietIntegratedLowering = 0.25,
+                 kQuietBandLowering = 0.5;
+// A pacemaker's pulse lasts 0.1 to 2 ms and is 2 mV or more (ANSI/AAMI
+// EC13's test pulses): at the board's 480 samples a second and 100 counts a
+// mV, one or two samples that stand out from those either side by more
+// than 200 counts, which no QRS does (the MIT-BIH records' sharpest stand
+// out by 35). The pulse is taken out before the filters, which would ring
+// with it as with a QRS, so that neither it nor the beat's place is taken
+// for the paced QRS.
+constexpr double kSpikeSeconds = 2.0 / 480.0, kSpikeCounts = 200.0;
 
 // How far back the detector can look: a search-back over a longer gap
 // than this sees only its last minute (or, at high rates, its last 2^18
@@ -47,192 +85,368 @@ constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietLowering = 0.
 constexpr double kHistorySeconds = 60.0;
 constexpr std::size_t kHistoryMostSamples = (std::size_t(1) << 18) - 1; // with the one more, a power of two
 
+double Mean(const std::deque<double>& values)
+{
+    return values.empty() ? 0.0 : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+}
+
+void PushLast(std::deque<double>* values, double value)
+{
+    values->push_back(value);
+    if (values->size() > kMeanIntervals)
+        values->pop_front();
+}
+
 } // namespace
 
 BeatDetector::BeatDetector(double rate)
-    : m_learn(Samples(kLearnSeconds, rate)), m_window(Samples(kIntegrationSeconds, rate)),
+    : m_rate(rate), m_learn(Samples(kLearnSeconds, rate)), m_window(Samples(kIntegrationSeconds, rate)),
       m_tap(Samples(kTapSeconds, rate)), m_refractory(Samples(kRefractorySeconds, rate)),
       m_twave(Samples(kTWaveSeconds, rate)), m_qrs(m_window + Samples(kRPeakReachSeconds, rate)),
-      m_quiet(Samples(kQuietSeconds, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)), m_spike(Samples(kSpikeSeconds, rate)),
+      m_history(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn)),
       m_high(Biquad::Pass::High, kBandLowHz, rate), m_low(Biquad::Pass::Low, kBandHighHz, rate),
-      m_band(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn) + 1),
-      m_squared(m_band.Capacity()), m_integrated(m_band.Capacity())
+      m_perWindow(1.0 / static_cast<double>(m_window)), m_band(m_history + 1), m_slope(m_band.Capacity()),
+      m_integrated(m_band.Capacity())
 {
 }
 
 void BeatDetector::Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats)
 {
     for (std::size_t k = 0; k < count; ++k) {
-        Filter(samples[k]);
-        // A peak at i is known once i + 1 is in.
-        if (!m_learnt && m_count == m_learn) {
-            LearnThresholds();
-            for (std::size_t i = 1; i + 1 < m_count; ++i)
-                Consider(i);
-        } else if (m_learnt) {
-            Consider(m_count - 2);
-        }
-        if (!m_pending.empty())
+        Take(samples[k]);
+        if (!m_pending.empty() && m_pending.front() < Settled())
             Release(Settled(), beats);
     }
 }
 
 void BeatDetector::Finish(std::vector<std::size_t>* beats)
 {
+    for (double sample : m_raw)
+        TakeSpikeless(sample);
+    m_raw.clear();
+    if (m_count > 0 && Track(m_count - 1, true) && m_learnt)
+        Consider(PeakAt(m_candidate));
+    if (m_haveCandidateQrs)
+        Settle(m_candidateQrs.at + m_refractory);
     Release(m_count + m_qrs + 1, beats);
 }
 
-// A new peak comes after the refractory period of the last, and a
-// search-back looks no further back than where the last one ended or the
-// history begins; a peak's R peak lies at most m_qrs before it.
+// A run of up to m_spike samples just before the newest that stands out,
+// one way, from the sample before it and the newest is a pacemaker's
+// spike: it is replaced by the line between them. The samples held are
+// the run's longest and the one before it.
+void BeatDetector::Take(int sample)
+{
+    m_raw.push_back(sample);
+    const std::size_t n = m_raw.size();
+    // A run ends with a step back of more than the spike's height.
+    if (n >= 3 && std::fabs(m_raw[n - 2] - m_raw[n - 1]) > kSpikeCounts) {
+        for (std::size_t length = 1; length <= m_spike && length + 2 <= n; ++length) {
+            const double before = m_raw[n - length - 2], after = m_raw[n - 1];
+            bool up = true, down = true;
+            for (std::size_t k = n - length - 1; k < n - 1; ++k) {
+                up = up && m_raw[k] - std::max(before, after) > kSpikeCounts;
+                down = down && std::min(before, after) - m_raw[k] > kSpikeCounts;
+            }
+            if (!up && !down)
+                continue;
+            for (std::size_t k = 1; k <= length; ++k)
+                m_raw[n - length - 2 + k] =
+                    before + (after - before) * static_cast<double>(k) / static_cast<double>(length + 1);
+            break;
+        }
+    }
+    if (n > m_spike + 1) {
+        TakeSpikeless(m_raw.front());
+        m_raw.erase(m_raw.begin());
+    }
+}
+
+// The decisions run a window behind the newest sample: a peak is known
+// by then.
+void BeatDetector::TakeSpikeless(double sample)
+{
+    Filter(sample);
+    const std::size_t i = m_count - 1;
+    if (Track(i, false)) {
+        const Peak peak = PeakAt(m_candidate);
+        if (m_learnt)
+            Consider(peak);
+        else
+            m_noisePeaks.push_back(peak);
+    }
+    if (!m_learnt && m_count == m_learn) {
+        LearnThresholds();
+        std::deque<Peak> learning;
+        learning.swap(m_noisePeaks);
+        for (const Peak& peak : learning)
+            Consider(peak);
+    }
+    if (m_learnt && i >= m_window)
+        Settle(i - m_window);
+}
+
+// Decisions up to sample i: a QRS held over its refractory period is
+// taken; with none, a gap past the limit is searched back.
+void BeatDetector::Settle(std::size_t i)
+{
+    if (m_haveCandidateQrs && i >= m_candidateQrs.at + m_refractory) {
+        m_haveCandidateQrs = false;
+        Accept(m_candidateQrs, false);
+    }
+    if (m_haveCandidateQrs)
+        return;
+    if (m_haveQrs && i > m_searchBackAfter)
+        SearchBack(i);
+    if (i >= m_quietAfter)
+        LowerWhenQuiet(i);
+}
+
+// Every peak to come lies at or after the last sample's window, and one a
+// search-back takes at or after the first peak it may take; a beat lies
+// at most m_qrs before its peak.
 std::size_t BeatDetector::Settled() const
 {
     if (!m_learnt)
         return 0;
-    std::size_t earliest = m_count - 1;
-    if (!m_peaks.empty()) {
-        const std::size_t oldest = m_count > m_integrated.Capacity() ? m_count - m_integrated.Capacity() + 1 : 1;
-        earliest = std::max({m_peaks.back() + m_refractory, m_lastSearched, oldest});
-    }
+    std::size_t earliest = m_count > m_window + 1 ? m_count - m_window - 1 : 0;
+    if (m_rising)
+        earliest = std::min(earliest, m_candidate);
+    if (!m_noisePeaks.empty())
+        earliest = std::min(earliest, m_noisePeaks.front().at);
+    if (m_haveCandidateQrs)
+        earliest = std::min(earliest, m_candidateQrs.at);
     return earliest > m_qrs ? earliest - m_qrs : 0;
 }
 
 // The filter chain and the integrator: band-pass, derivative, squaring,
 // the moving-window mean.
-void BeatDetector::Filter(int sample)
+void BeatDetector::Filter(double sample)
 {
     const std::size_t i = m_count++;
     if (i == 0)
         m_first = sample;
     m_band[i] = m_low(m_high(sample - m_first));
-    m_squared[i] = 0.0;
+    m_slope[i] = 0.0;
     if (i >= 4 * m_tap) {
         const SignalHistory& b = m_band;
-        const double slope = (2 * b[i] + b[i - m_tap] - b[i - 3 * m_tap] - 2 * b[i - 4 * m_tap]) / 8.0;
-        m_squared[i] = slope * slope;
+        m_slope[i] = (2 * b[i] + b[i - m_tap] - b[i - 3 * m_tap] - 2 * b[i - 4 * m_tap]) / 8.0;
     }
-    m_sum += m_squared[i];
+    m_sum += m_slope[i] * m_slope[i];
     if (i >= m_window)
-        m_sum -= m_squared[i - m_window];
-    m_integrated[i] = m_sum / static_cast<double>(m_window);
+        m_sum -= m_slope[i - m_window] * m_slope[i - m_window];
+    m_integrated[i] = m_sum * m_perWindow;
 }
 
-// The threshold learner's start: the signal peak (SPKI) from the highest
-// value of the first stretch, the noise peak (NPKI) from its mean.
+// The integrated signal's peaks: the highest value since it began to rise,
+// once it has fallen to half of that or risen no higher for a window (or
+// the recording ends). A departure from taking every local maximum: a
+// noisy QRS's integrated hump has ripples on its rise, and the first of
+// them, a threshold cleared, would be taken for the QRS's peak, the QRS
+// itself then lying in the refractory period.
+bool BeatDetector::Track(std::size_t i, bool end)
+{
+    const double value = m_integrated[i];
+    const bool rose = value > m_last;
+    m_last = value;
+    if (m_rising && value > m_candidateHeight) {
+        m_candidate = i;
+        m_candidateHeight = value;
+        if (!end)
+            return false;
+    }
+    if (m_rising && (end || value < kPeakFall * m_candidateHeight || i >= m_candidate + m_window)) {
+        m_rising = false;
+        // At the end the highest so far is the peak, the last sample too.
+        return end || m_candidate < i;
+    }
+    if (!m_rising && rose) {
+        m_rising = true;
+        m_candidate = i;
+        m_candidateHeight = value;
+    }
+    return false;
+}
+
+// The threshold learner's start: each signal peak (SPKI, SPKF) from the
+// highest value of the first stretch, each noise peak (NPKI, NPKF) from
+// its mean; and the stretch's steepest slope, which a peak in it before
+// the first QRS is held to as to a QRS before it (a recording that begins
+// just after a QRS begins with its T wave).
 void BeatDetector::LearnThresholds()
 {
-    double highest = m_integrated[0], sum = 0.0;
+    double highestIntegrated = 0.0, sumIntegrated = 0.0, highestBand = 0.0, sumBand = 0.0;
     for (std::size_t i = 0; i < m_learn; ++i) {
-        highest = std::max(highest, m_integrated[i]);
-        sum += m_integrated[i];
+        highestIntegrated = std::max(highestIntegrated, m_integrated[i]);
+        sumIntegrated += m_integrated[i];
+        highestBand = std::max(highestBand, std::fabs(m_band[i]));
+        m_learntSlope = std::max(m_learntSlope, std::fabs(m_slope[i]));
+        sumBand += std::fabs(m_band[i]);
     }
-    m_signalPeak = kLearntSignalShare * highest;
-    m_noisePeak = kLearntNoiseShare * (sum / static_cast<double>(m_learn));
+    const auto learn = static_cast<double>(m_learn);
+    m_integratedPeaks = {kLearntSignalShare * highestIntegrated, kLearntNoiseShare * sumIntegrated / learn};
+    m_bandPeaks = {kLearntSignalShare * highestBand, kLearntNoiseShare * sumBand / learn};
+    m_quietSince = m_learn;
     m_learnt = true;
+    Schedule();
 }
 
-bool BeatDetector::IsLocalMaximum(std::size_t i) const
+// Each peak after the refractory period is a QRS or noise (a T wave among
+// it), the noise peaks kept for a search-back. A QRS is held over its
+// refractory period, and a higher peak within it that clears the threshold
+// and is no T wave of it takes its place (a departure: the first was the
+// QRS's P wave, or a ripple on its rise).
+void BeatDetector::Consider(const Peak& peak)
 {
-    return m_integrated[i] > m_integrated[i - 1] && m_integrated[i] >= m_integrated[i + 1];
-}
-
-// The decision: each local maximum of the integrated signal is a QRS, a T
-// wave or noise, and a gap grown past 1.66 intervals is searched back.
-void BeatDetector::Consider(std::size_t i)
-{
-    if (!IsLocalMaximum(i))
-        return;
-    const double height = m_integrated[i];
-    // The threshold as it stood when the peak came, before a search-back
-    // moves it.
-    const double threshold = m_noisePeak + kThresholdShare * (m_signalPeak - m_noisePeak);
-    const bool havePeak = !m_peaks.empty();
-    if (havePeak && i - m_peaks.back() < m_refractory)
-        return;
-    if (havePeak && MeanInterval() > 0 && i - m_peaks.back() > kSearchBackIntervals * MeanInterval())
-        SearchBack(i, threshold);
-    LowerWhenQuiet(i);
-    const bool tooSoon = !m_peaks.empty() && i - m_peaks.back() < m_refractory;
-    const bool tWave = !m_peaks.empty() && i - m_peaks.back() < m_twave &&
-                       SteepestSlope(i) < kTWaveSlopeRatio * m_lastSlope;
-    if (height <= threshold || tooSoon || tWave) {
-        m_noisePeak = kPeakWeight * height + (1.0 - kPeakWeight) * m_noisePeak;
+    Settle(peak.at);
+    if (m_haveCandidateQrs) {
+        if (Clears(peak, kThresholdShare) && peak.integrated > m_candidateQrs.integrated &&
+            peak.slope >= kTWaveSlopeRatio * m_candidateQrs.slope)
+            m_candidateQrs = peak;
         return;
     }
-    Accept(i, height, false);
+    if (m_haveQrs && peak.at < m_lastQrs.at + m_refractory)
+        return;
+    if (Clears(peak, kThresholdShare)) {
+        m_candidateQrs = peak;
+        m_haveCandidateQrs = true;
+        return;
+    }
+    m_integratedPeaks.noise = kPeakWeight * peak.integrated + (1.0 - kPeakWeight) * m_integratedPeaks.noise;
+    m_bandPeaks.noise = kPeakWeight * peak.band + (1.0 - kPeakWeight) * m_bandPeaks.noise;
+    m_noisePeaks.push_back(peak);
+    while (m_noisePeaks.front().at + m_history < peak.at)
+        m_noisePeaks.pop_front();
+}
+
+// A QRS stands above the threshold (halved while the rhythm is irregular,
+// raised while the signal is noisy) and is no T wave: one close behind a
+// QRS whose steepest slope is less than that QRS's by the ratio above. A
+// peak in the learning stretch before any QRS is held to the stretch's
+// steepest slope.
+bool BeatDetector::Clears(const Peak& peak, double share) const
+{
+    double scale = m_irregular ? kIrregularShare : 1.0;
+    if (m_bandPeaks.noise >= kNoisyShare * m_bandPeaks.signal)
+        scale = kNoisyScale;
+    return peak.integrated > m_integratedPeaks.Threshold(scale * share) && !IsTWave(peak);
+}
+
+bool BeatDetector::IsTWave(const Peak& peak) const
+{
+    if (!m_haveQrs)
+        return peak.at < m_learn && peak.slope < kTWaveSlopeRatio * m_learntSlope;
+    return peak.at < m_lastQrs.at + TWaveReach() && peak.slope < kTWaveSlopeRatio * m_lastQrs.slope;
+}
+
+// The paper's 360 ms, or in a regular rhythm the longest QT interval at its
+// mean interval, when that is more.
+std::size_t BeatDetector::TWaveReach() const
+{
+    if (m_irregular)
+        return m_twave;
+    const double interval = m_regularMean > 0 ? m_regularMean / m_rate : kSlowestIntervalSeconds;
+    return std::max(m_twave, Samples(kLongestQtSeconds * std::sqrt(interval), m_rate));
+}
+
+// Past the missed-beat limit with no QRS, the highest noise peak since the
+// last QRS that clears the threshold at search-back's share is the QRS
+// missed; then the same from it, while the gap after it is still past the
+// limit. Peaks none of which clears them are not looked at again.
+void BeatDetector::SearchBack(std::size_t until)
+{
+    while (m_haveQrs && !m_recent.empty() && static_cast<double>(until - m_lastQrs.at) > kMissedLimit * MeanInterval()) {
+        auto best = m_noisePeaks.end();
+        for (auto p = m_noisePeaks.begin(); p != m_noisePeaks.end(); ++p)
+            if (p->at >= m_lastQrs.at + m_refractory && Clears(*p, kSearchBackShare * kThresholdShare) &&
+                (best == m_noisePeaks.end() || p->integrated > best->integrated))
+                best = p;
+        if (best == m_noisePeaks.end()) {
+            m_noisePeaks.clear();
+            return;
+        }
+        const Peak found = *best;
+        m_noisePeaks.erase(m_noisePeaks.begin(), best + 1);
+        Accept(found, true);
+    }
 }
 
 void BeatDetector::LowerWhenQuiet(std::size_t i)
 {
-    if (m_peaks.empty())
-        return;
-    const auto quiet = static_cast<std::size_t>(std::max(static_cast<double>(m_quiet), kQuietIntervals * MeanInterval()));
-    const std::size_t since = std::max(m_peaks.back(), m_quietSince);
-    if (i < since + quiet)
-        return;
-    m_signalPeak *= kQuietLowering;
+    m_integratedPeaks.signal *= kQuietIntegratedLowering;
+    m_bandPeaks.signal *= kQuietBandLowering;
     m_quietSince = i;
+    Schedule();
 }
 
-// The highest peak above search-back's share of the threshold since the
-// last beat.
-void BeatDetector::SearchBack(std::size_t until, double threshold)
+// When a search-back and the signal peaks' lowering are next due.
+void BeatDetector::Schedule()
 {
-    const std::size_t oldest = m_count > m_integrated.Capacity() ? m_count - m_integrated.Capacity() + 1 : 1;
-    std::size_t best = 0;
-    double bestHeight = 0.0;
-    for (std::size_t j = std::max({m_peaks.back() + m_refractory, m_lastSearched, oldest}); j < until;
-         ++j) {
-        if (IsLocalMaximum(j) && m_integrated[j] > kSearchBackShare * threshold && m_integrated[j] > bestHeight) {
-            best = j;
-            bestHeight = m_integrated[j];
-        }
-    }
-    m_lastSearched = until;
-    if (best != 0)
-        Accept(best, bestHeight, true);
+    m_searchBackAfter = m_haveQrs && !m_recent.empty()
+                            ? m_lastQrs.at + static_cast<std::size_t>(kMissedLimit * MeanInterval())
+                            : std::numeric_limits<std::size_t>::max();
+    const auto quiet = static_cast<std::size_t>(std::max(static_cast<double>(m_quiet), kQuietIntervals * m_recentMean));
+    m_quietAfter = std::max(m_haveQrs ? m_lastQrs.at : 0, m_quietSince) + quiet;
 }
 
-void BeatDetector::Accept(std::size_t p, double height, bool searchedBack)
+void BeatDetector::Accept(const Peak& peak, bool searchedBack)
 {
-    if (!m_peaks.empty())
-        m_intervals.push_back(static_cast<double>(p - m_peaks.back()));
-    if (m_intervals.size() > kMeanIntervals)
-        m_intervals.erase(m_intervals.begin());
-    m_peaks.assign(1, p);
-    m_lastSlope = SteepestSlope(p);
+    if (m_haveQrs)
+        Intervals(static_cast<double>(peak.at - m_lastQrs.at));
+    m_lastQrs = peak;
+    m_haveQrs = true;
+    if (!searchedBack)
+        m_noisePeaks.clear();
     // One found by search-back weighs more.
     const double weight = searchedBack ? kSearchedBackPeakWeight : kPeakWeight;
-    m_signalPeak = weight * height + (1.0 - weight) * m_signalPeak;
-    m_pending.push_back(RPeak(p));
+    m_integratedPeaks.signal = weight * peak.integrated + (1.0 - weight) * m_integratedPeaks.signal;
+    m_bandPeaks.signal = weight * peak.band + (1.0 - weight) * m_bandPeaks.signal;
+    m_pending.insert(std::upper_bound(m_pending.begin(), m_pending.end(), peak.rPeak), peak.rPeak);
+    Schedule();
 }
 
+// RR AVERAGE1 is the mean of the last eight intervals, RR AVERAGE2 of the
+// last eight within 92-116 % of it. When each of the last eight lies
+// within those limits of RR AVERAGE1, the rhythm is regular and the two are
+// one; otherwise it is irregular.
+void BeatDetector::Intervals(double interval)
+{
+    PushLast(&m_recent, interval);
+    m_recentMean = Mean(m_recent);
+    if (m_regularMean > 0 && interval >= kRegularLow * m_regularMean && interval <= kRegularHigh * m_regularMean) {
+        PushLast(&m_regular, interval);
+        m_regularMean = Mean(m_regular);
+    }
+    if (m_recent.size() < kMeanIntervals)
+        return;
+    m_irregular = std::any_of(m_recent.begin(), m_recent.end(), [&](double rr) {
+        return rr < kRegularLow * m_recentMean || rr > kRegularHigh * m_recentMean;
+    });
+    if (!m_irregular) {
+        m_regular = m_recent;
+        m_regularMean = m_recentMean;
+    }
+}
+
+// RR AVERAGE2, or RR AVERAGE1 until the rhythm has once been regular.
 double BeatDetector::MeanInterval() const
 {
-    return m_intervals.empty() ? 0.0
-                               : std::accumulate(m_intervals.begin(), m_intervals.end(), 0.0) /
-                                     static_cast<double>(m_intervals.size());
+    return m_regularMean > 0 ? m_regularMean : m_recentMean;
 }
 
-// The steepest squared slope in the window that fed a peak.
-double BeatDetector::SteepestSlope(std::size_t p) const
-{
-    double most = 0.0;
-    for (std::size_t j = p > m_window ? p - m_window : 1; j <= p; ++j)
-        most = std::max(most, m_squared[j]);
-    return most;
-}
-
-// The R peak of a QRS found at integrated peak p: the largest band-passed
+// The R peak of a QRS found at integrated peak i: the largest band-passed
 // value in the stretch that fed it.
-std::size_t BeatDetector::RPeak(std::size_t p) const
+BeatDetector::Peak BeatDetector::PeakAt(std::size_t i) const
 {
-    const std::size_t from = p > m_qrs ? p - m_qrs : 0;
-    std::size_t best = from;
-    for (std::size_t i = from; i <= p; ++i)
-        if (std::fabs(m_band[i]) > std::fabs(m_band[best]))
-            best = i;
-    return best;
+    Peak peak{i, m_integrated[i], 0.0, 0.0, i > m_qrs ? i - m_qrs : 0};
+    for (std::size_t j = peak.rPeak; j <= i; ++j)
+        if (std::fabs(m_band[j]) > std::fabs(m_band[peak.rPeak]))
+            peak.rPeak = j;
+    peak.band = std::fabs(m_band[peak.rPeak]);
+    for (std::size_t j = i > m_window ? i - m_window : 1; j <= i; ++j)
+        peak.slope = std::max(peak.slope, std::fabs(m_slope[j]));
+    return peak;
 }
 
 // Every R peak below `before` is in its place; a search-back can find one
@@ -242,7 +456,6 @@ std::size_t BeatDetector::RPeak(std::size_t p) const
 // the same beat.
 void BeatDetector::Release(std::size_t before, std::vector<std::size_t>* beats)
 {
-    std::sort(m_pending.begin(), m_pending.end());
     std::size_t released = 0;
     for (; released < m_pending.size() && m_pending[released] < before; ++released) {
         const std::size_t beat = m_pending[released];

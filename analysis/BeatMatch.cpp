@@ -48,15 +48,14 @@ enum class Kind { Qrs, OtherWave, Unsure };
 
 // Whether every weighed beat of `beats` is of `kind`, and how many were
 // weighed.
-bool AllOf(const std::vector<std::size_t>& beats, Kind kind, const BeatShapes& shapes,
+bool AllOf(const std::vector<std::size_t>& beats, Kind kind, const BeatShapes& shapes, std::size_t reach,
            const std::vector<BeatSegment>& agreed, std::size_t* weighed)
 {
     for (std::size_t beat : beats) {
-        const BeatSegment shape = shapes.Of(beat);
-        if (shape.empty())
+        const double alike = shapes.MostAlikeNear(beat, reach, agreed);
+        if (alike < -0.5) // not whole in the window
             continue;
         ++*weighed;
-        const double alike = MostAlike(shape, agreed);
         const Kind is = alike >= kSameQrsCorrelation ? Kind::Qrs
                         : alike < kLeastBeatCorrelation ? Kind::OtherWave
                                                         : Kind::Unsure;
@@ -69,23 +68,23 @@ bool AllOf(const std::vector<std::size_t>& beats, Kind kind, const BeatShapes& s
 // Whether the first missed nothing and took nothing else: its own beats
 // are QRS complexes and the other's are other waves.
 bool Vouched(const std::vector<std::size_t>& own, const std::vector<std::size_t>& other, const BeatShapes& shapes,
-             const std::vector<BeatSegment>& agreed)
+             std::size_t reach, const std::vector<BeatSegment>& agreed)
 {
     std::size_t weighed = 0;
-    return AllOf(own, Kind::Qrs, shapes, agreed, &weighed) && AllOf(other, Kind::OtherWave, shapes, agreed, &weighed) &&
-           weighed > 0;
+    return AllOf(own, Kind::Qrs, shapes, reach, agreed, &weighed) &&
+           AllOf(other, Kind::OtherWave, shapes, reach, agreed, &weighed) && weighed > 0;
 }
 
 } // namespace
 
-Blame BlameOf(const BeatMatch& match, const BeatShapes& shapes)
+Blame BlameOf(const BeatMatch& match, const BeatShapes& shapes, std::size_t reach)
 {
     const std::vector<BeatSegment> agreed = shapes.Of(match.both.begin(), match.both.end());
     if (agreed.size() < 3)
         return Blame::Unclear;
-    if (Vouched(match.firstOnly, match.secondOnly, shapes, agreed))
+    if (Vouched(match.firstOnly, match.secondOnly, shapes, reach, agreed))
         return Blame::Second;
-    if (Vouched(match.secondOnly, match.firstOnly, shapes, agreed))
+    if (Vouched(match.secondOnly, match.firstOnly, shapes, reach, agreed))
         return Blame::First;
     return Blame::Unclear;
 }

@@ -36,9 +36,12 @@ double BeatAgreement(const std::vector<std::size_t>& first, const std::vector<st
 // kLeastBeatCorrelation), the second is wrong; the
 // other way round, the first is. Beats whose shape does not lie whole in
 // the window are not weighed; with fewer than three beats agreed on there
-// is nothing to compare with.
+// is nothing to compare with. The detectors mark a QRS at different points
+// of it, so a beat is compared at its best within `reach` samples of where
+// it was marked.
 enum class Blame { Unclear, First, Second };
 constexpr double kSameQrsCorrelation = 0.9;
-Blame BlameOf(const BeatMatch& match, const BeatShapes& shapes);
+constexpr double kMarkReachSeconds = 0.050;
+Blame BlameOf(const BeatMatch& match, const BeatShapes& shapes, std::size_t reach);
 
 #endif // ANALYSIS_BEATMATCH_H

@@ -42,6 +42,17 @@ BeatSegment BeatShapes::Of(std::size_t at) const
                                 m_left.begin() + static_cast<std::ptrdiff_t>(k + m_half + 1)));
 }
 
+double BeatShapes::MostAlikeNear(std::size_t at, std::size_t reach, const std::vector<BeatSegment>& others) const
+{
+    double most = -1.0;
+    for (std::size_t moved = at > reach ? at - reach : 0; moved <= at + reach; moved += m_block) {
+        const BeatSegment shape = Of(moved);
+        if (!shape.empty())
+            most = std::max(most, MostAlike(shape, others));
+    }
+    return most;
+}
+
 std::vector<BeatSegment> BeatShapes::Of(std::vector<std::size_t>::const_iterator first,
                                       std::vector<std::size_t>::const_iterator last) const
 {

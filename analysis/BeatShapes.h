@@ -23,6 +23,11 @@ public:
     // The shape of the beat at sample `at`; empty when it does not lie whole
     // in the window, or `half` is 0.
     BeatSegment Of(std::size_t at) const;
+    // The shape of the beat at `at` moved by up to `reach` samples either
+    // way, a block at a time, that is most like one of `others`, and its
+    // correlation with it; -1 when none lies whole in the window. Two
+    // detectors mark one QRS at different points of it.
+    double MostAlikeNear(std::size_t at, std::size_t reach, const std::vector<BeatSegment>& others) const;
     // The shapes of those that do.
     std::vector<BeatSegment> Of(std::vector<std::size_t>::const_iterator first,
                               std::vector<std::size_t>::const_iterator last) const;

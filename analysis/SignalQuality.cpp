@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <numeric>
 
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(kBeatMatchSeconds * rate))), m_origin(origin), m_detector(rate),
       m_lengthTransform(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
-      m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate)))
+      m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate))),
+      m_markReach(static_cast<std::size_t>(std::lround(kMarkReachSeconds * rate)))
 {
 }
 
@@ -44,16 +46,29 @@ void SignalQuality::Add(const int* samples, std::size_t count)
         AddBlock(samples + i, std::min(most, count - i));
 }
 
+// A block long enough to be worth a thread has its second detector and the
+// kurtosis run beside the first detector (they share nothing but the
+// samples, so the beats and windows are the same either way), which keeps
+// a day-long recording's analysis within its time.
 void SignalQuality::AddBlock(const int* samples, std::size_t count)
 {
+    auto second = [this, samples, count] {
+        m_lengthTransform.Add(samples, count, &m_secondFound);
+        m_kurtosis.Add(samples, count);
+    };
+    std::future<void> beside;
+    if (count >= kBlockOnTwoThreads)
+        beside = std::async(std::launch::async, second);
+    else
+        second();
     m_refiner.Add(samples, count);
     m_detector.Add(samples, count, &m_found);
     TakeFound(m_found, &m_detected);
     TakeRefined(false);
-    m_lengthTransform.Add(samples, count, &m_found);
-    TakeFound(m_found, &m_lengthTransformBeats);
     CountClipped(samples, count);
-    m_kurtosis.Add(samples, count);
+    if (beside.valid())
+        beside.get();
+    TakeFound(m_secondFound, &m_lengthTransformBeats);
     m_count += count;
     // A window is final once the next is sure not to be a short end that
     // joins it, and both detectors are settled past it.
@@ -71,8 +86,8 @@ void SignalQuality::Finish()
     m_detector.Finish(&m_found);
     TakeFound(m_found, &m_detected);
     TakeRefined(true);
-    m_lengthTransform.Finish(&m_found);
-    TakeFound(m_found, &m_lengthTransformBeats);
+    m_lengthTransform.Finish(&m_secondFound);
+    TakeFound(m_secondFound, &m_lengthTransformBeats);
     while (m_windows.empty() ? m_count > 0 : m_windows.back().to < m_origin + m_count) {
         const std::size_t to = (m_windows.size() + 1) * m_window;
         Judge(m_count < to + m_window / 2 ? m_count : to);
@@ -182,7 +197,7 @@ void SignalQuality::Judge(std::size_t to)
                             std::min(interval / 2, m_beatReach) / m_kurtosis.Block());
     window.alike = BeatsAlike(first, last, shapes);
     if (window.agreement < kGoodAgreement)
-        window.blame = BlameOf(match, shapes);
+        window.blame = BlameOf(match, shapes, m_markReach);
     for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
         window.clipped += m_clipped[k];
     m_windows.push_back(window);

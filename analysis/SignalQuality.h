@@ -31,6 +31,9 @@
 #include <vector>
 
 constexpr double kWindowSeconds = 10.0;
+// Blocks of this many samples or more have the two detectors run side by
+// side.
+constexpr std::size_t kBlockOnTwoThreads = 4096;
 // Two detectors' beats this close are the same beat.
 constexpr double kBeatMatchSeconds = 0.150;
 constexpr double kGoodAgreement = 0.8;
@@ -112,8 +115,10 @@ private:
     KurtosisIndex m_kurtosis;
     PeakRefiner m_refiner;
     std::size_t m_beatReach; // samples either side of a beat it is compared over, at most
+    std::size_t m_markReach; // samples apart the two detectors may mark one QRS
     std::vector<std::size_t> m_detected; // where the detector placed them
-    std::vector<std::size_t> m_beats, m_lengthTransformBeats, m_found;
+    std::vector<std::size_t> m_beats, m_lengthTransformBeats;
+    std::vector<std::size_t> m_found, m_secondFound; // each detector's beats of the last block
     std::vector<double> m_times; // the beats' refined times
     std::vector<QualityWindow> m_windows;
     ClippedSamples m_railRuns;

@@ -51,6 +51,14 @@ std::vector<std::size_t> WithTWaves(std::vector<std::size_t> beats)
     return beats;
 }
 
+// Each beat marked `by` values later.
+std::vector<std::size_t> Later(std::vector<std::size_t> beats, std::size_t by)
+{
+    for (std::size_t& beat : beats)
+        beat += by;
+    return beats;
+}
+
 // Every third beat left out.
 std::vector<std::size_t> Missing(const std::vector<std::size_t>& beats)
 {
@@ -73,6 +81,8 @@ TEST(BeatMatch, TheBeatsTellWhichDetectorIsWrong)
         {"the second missed QRS complexes", RPeaks(), Missing(RPeaks()), Blame::Second},
         {"the first took T waves", WithTWaves(RPeaks()), RPeaks(), Blame::First},
         {"the first missed QRS complexes", Missing(RPeaks()), RPeaks(), Blame::First},
+        {"the first missed QRS complexes the second marks later", Missing(RPeaks()), Later(RPeaks(), 4),
+         Blame::First},
         {"both missed QRS complexes, the first took T waves", WithTWaves(Missing(RPeaks())), Missing(RPeaks()),
          Blame::First},
         {"one missed, the other took T waves", Missing(RPeaks()), WithTWaves(RPeaks()), Blame::Unclear},
@@ -82,7 +92,7 @@ TEST(BeatMatch, TheBeatsTellWhichDetectorIsWrong)
         const std::vector<double> values = Beats();
         const BeatShapes shapes(values, 0, 1, 20);
         const BeatMatch match = MatchBeats(c.first, c.second, 0, values.size(), 10);
-        EXPECT_EQ(BlameOf(match, shapes), c.blame) << c.what;
+        EXPECT_EQ(BlameOf(match, shapes, 5), c.blame) << c.what;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Periodogram.h"
 
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,22 @@ struct RecordingFigures {
     // The samples may be a stretch of the recording, from sample `origin`.
     explicit RecordingFigures(double rate, std::size_t origin = 0) : spectrum(rate), quality(rate, origin) {}
 
+    // The levels and the spectrum of a long block beside its beats and their
+    // quality: they share nothing but the samples.
     void Add(const std::vector<int>& block)
     {
-        levels.Add(block.data(), block.size());
-        spectrum.Add(block.data(), block.size());
+        auto levelsAndSpectrum = [this, &block] {
+            levels.Add(block.data(), block.size());
+            spectrum.Add(block.data(), block.size());
+        };
+        std::future<void> beside;
+        if (block.size() >= kBlockOnTwoThreads)
+            beside = std::async(std::launch::async, levelsAndSpectrum);
+        else
+            levelsAndSpectrum();
         quality.Add(block.data(), block.size());
+        if (beside.valid())
+            beside.get();
     }
 
     // The recording's end: every figure's line after *lines.

@@ -1,0 +1,230 @@
+// The Pan-Tompkins detector on ECGs whose every QRS is known: T waves as
+// tall as the QRS and close behind it, QRS complexes that alternate in
+// height, pacemaker spikes at the ADC's rail before paced complexes. Only
+// the QRS complexes are beats.
+#include "BeatDetector.h"
+#include "SyntheticEcg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 480.0;
+constexpr double kSeconds = 60.0;
+constexpr double kCountsPerMv = 100.0; // the board's
+constexpr double kBaseline = 400.0;    // counts, as MakeEcg's
+const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+
+enum Wave { P, Q, R, S, T };
+
+// One wave of a beat `interval` s long: a Gaussian of `sigma` s, `mv` tall
+// (the model's z rises by a b^2 over an event), its peak `at` s from the
+// R wave.
+EcgEvent WaveAt(double at, double mv, double sigma, double interval)
+{
+    const double b = 2 * M_PI * sigma / interval;
+    return {2 * M_PI * at / interval, mv / (b * b), b};
+}
+
+struct TWave {
+    double mv, sigma, after; // its height, width and delay from the R wave
+};
+
+constexpr double kMcSharryQrsSigma = 0.0159, kNarrowQrsSigma = 0.008; // s
+
+// McSharry's normal beat in time (its 60 bpm proportions, the QRS 1 mV
+// tall by default), with its T wave as given.
+BeatShape Beat(double interval, TWave t, double qrsMv = 1.0, double qrsSigma = kMcSharryQrsSigma)
+{
+    const double qs = 0.0417 * qrsSigma / kMcSharryQrsSigma;
+    return {{WaveAt(-0.167, 0.15, 0.040, interval), WaveAt(-qs, -0.167 * qrsMv, qrsSigma, interval),
+             WaveAt(0.0, qrsMv, qrsSigma, interval), WaveAt(qs, -0.25 * qrsMv, qrsSigma, interval),
+             WaveAt(t.after, t.mv, t.sigma, interval)}};
+}
+
+// Beats at a steady rate. Before its first R wave the model draws the end
+// of the beat before, its QRS too at a fast rate, which no reference beat
+// marks: the recording starts half an interval before the first.
+SyntheticEcg Steady(double bpm, const std::function<SyntheticBeat(std::size_t)>& beat)
+{
+    std::vector<SyntheticBeat> beats;
+    for (double t = 0; t < kSeconds; t += 60.0 / bpm)
+        beats.push_back(beat(beats.size()));
+    SyntheticEcg ecg = MakeEcg(beats, kRate, kCountsPerMv);
+    const auto half = static_cast<std::size_t>(std::lround(30.0 / bpm * kRate));
+    const std::size_t start = ecg.beats.front() > half ? ecg.beats.front() - half : 0;
+    ecg.samples.erase(ecg.samples.begin(), ecg.samples.begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t& b : ecg.beats)
+        b -= start;
+    return ecg;
+}
+
+SyntheticEcg TallT(double bpm, TWave t, double qrsSigma = kMcSharryQrsSigma)
+{
+    return Steady(bpm, [=](std::size_t) { return SyntheticBeat{60.0 / bpm, Beat(60.0 / bpm, t, 1.0, qrsSigma)}; });
+}
+
+// ANSI/AAMI EC13's tall-T waveform for heart-rate meters: a triangular QRS
+// 1 mV tall and 100 ms long, then a T wave (a half sine) 180 ms long that
+// ends 350 ms after the Q wave's onset, at 80 bpm.
+SyntheticEcg Ec13TallT(double tMv)
+{
+    constexpr double kInterval = 0.75, kQrs = 0.100, kTLength = 0.180, kTEnd = 0.350;
+    SyntheticEcg ecg;
+    const auto length = static_cast<std::size_t>(kSeconds * kRate);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double t = std::fmod(i / kRate, kInterval); // from the Q wave's onset
+        double mv = 0.0;
+        if (t < kQrs)
+            mv = 1.0 - std::fabs(t - kQrs / 2) / (kQrs / 2);
+        else if (t > kTEnd - kTLength && t < kTEnd)
+            mv = tMv * std::sin(M_PI * (t - (kTEnd - kTLength)) / kTLength);
+        ecg.samples.push_back(static_cast<int>(std::lround(kBaseline + kCountsPerMv * mv)));
+    }
+    for (double r = kQrs / 2; r < kSeconds; r += kInterval)
+        ecg.beats.push_back(static_cast<std::size_t>(std::lround(r * kRate)));
+    return ecg;
+}
+
+// Every other QRS `share` as tall as the others.
+SyntheticEcg Alternating(double bpm, double share)
+{
+    const TWave t{0.2, 0.060, 0.30};
+    return Steady(bpm, [=](std::size_t k) {
+        return SyntheticBeat{60.0 / bpm, Beat(60.0 / bpm, t, k % 2 == 0 ? 1.0 : share)};
+    });
+}
+
+// A pacemaker's spike of `width` samples at the ADC's rail (1023) `before`
+// s ahead of each QRS, which is wide as a paced one is.
+SyntheticEcg Paced(double bpm, std::size_t width, double before)
+{
+    const double interval = 60.0 / bpm;
+    const TWave t{-0.3, 0.060, 0.30};
+    BeatShape shape = Beat(interval, t, 1.5);
+    shape[P].a = 0.0;
+    for (Wave w : {Q, R, S}) {
+        shape[w].b *= 1.8;
+        shape[w].a /= 1.8 * 1.8;
+        shape[w].theta *= 1.8;
+    }
+    SyntheticEcg ecg = Steady(bpm, [=](std::size_t) { return SyntheticBeat{interval, shape}; });
+    for (std::size_t beat : ecg.beats) {
+        const auto at = beat - static_cast<std::size_t>(std::lround(before * kRate));
+        for (std::size_t k = 0; k < width; ++k)
+            ecg.samples[at + k] = 1023;
+    }
+    return ecg;
+}
+
+struct Case {
+    std::string what;
+    SyntheticEcg ecg;
+};
+
+std::vector<Case> Cases()
+{
+    return {
+        {"60 bpm, T 0.9 mV, sigma 35 ms, 0.30 s after R", TallT(60, {0.9, 0.035, 0.30})},
+        {"40 bpm, T 1.2 mV, sigma 60 ms, 0.45 s after R", TallT(40, {1.2, 0.060, 0.45})},
+        {"40 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(40, {1.2, 0.035, 0.25})},
+        {"60 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(60, {1.2, 0.035, 0.25})},
+        {"60 bpm, T 1.2 mV, sigma 60 ms, 0.35 s after R", TallT(60, {1.2, 0.060, 0.35})},
+        {"60 bpm, T 0.5 mV, sigma 35 ms, 0.45 s after R", TallT(60, {0.5, 0.035, 0.45})},
+        {"100 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(100, {1.2, 0.035, 0.25})},
+        {"100 bpm, T 1.0 mV, sigma 60 ms, 0.30 s after R", TallT(100, {1.0, 0.060, 0.30})},
+        {"150 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(150, {1.2, 0.035, 0.25})},
+        {"150 bpm, T 0.5 mV, sigma 60 ms, 0.25 s after R", TallT(150, {0.5, 0.060, 0.25})},
+        // A narrow QRS loses more to the band-pass than a T wave does.
+        {"narrow QRS, 60 bpm, T 0.9 mV, sigma 35 ms, 0.30 s after R", TallT(60, {0.9, 0.035, 0.30}, kNarrowQrsSigma)},
+        {"narrow QRS, 40 bpm, T 1.2 mV, sigma 45 ms, 0.45 s after R", TallT(40, {1.2, 0.045, 0.45}, kNarrowQrsSigma)},
+        {"narrow QRS, 60 bpm, T 1.2 mV, sigma 35 ms, 0.40 s after R", TallT(60, {1.2, 0.035, 0.40}, kNarrowQrsSigma)},
+        {"narrow QRS, 80 bpm, T 1.2 mV, sigma 35 ms, 0.35 s after R", TallT(80, {1.2, 0.035, 0.35}, kNarrowQrsSigma)},
+        {"narrow QRS, 100 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(100, {1.2, 0.035, 0.25}, kNarrowQrsSigma)},
+        {"narrow QRS, 150 bpm, T 0.9 mV, sigma 35 ms, 0.25 s after R", TallT(150, {0.9, 0.035, 0.25}, kNarrowQrsSigma)},
+        {"EC13's tall T, 0.6 mV", Ec13TallT(0.6)},
+        {"EC13's tall T, 1.0 mV", Ec13TallT(1.0)},
+        {"EC13's tall T, 1.2 mV", Ec13TallT(1.2)},
+        {"every other QRS at 0.4 of the others, 75 bpm", Alternating(75, 0.4)},
+        {"a one-sample spike at the rail 4 ms before each paced QRS", Paced(70, 1, 0.004)},
+        {"a two-sample spike at the rail 6 ms before each paced QRS", Paced(70, 2, 0.006)},
+        {"a two-sample spike at the rail 20 ms before each paced QRS", Paced(70, 2, 0.020)},
+    };
+}
+
+// The beats each matched to a reference beat within 150 ms, in order; the
+// reference beats left over and the beats that matched none.
+void Compare(const std::vector<std::size_t>& beats, const std::vector<std::size_t>& reference,
+             std::vector<std::size_t>* missed, std::vector<std::size_t>* extra)
+{
+    std::size_t b = 0;
+    for (std::size_t r : reference) {
+        while (b < beats.size() && beats[b] + kTolerance < r)
+            extra->push_back(beats[b++]);
+        if (b < beats.size() && beats[b] <= r + kTolerance)
+            ++b;
+        else
+            missed->push_back(r);
+    }
+    extra->insert(extra->end(), beats.begin() + static_cast<std::ptrdiff_t>(b), beats.end());
+}
+
+std::string Seconds(const std::vector<std::size_t>& samples)
+{
+    std::string text;
+    for (std::size_t k = 0; k < samples.size() && k < 5; ++k)
+        text += " " + std::to_string(samples[k] / kRate).substr(0, 6);
+    return text + (samples.size() > 5 ? " ..." : "");
+}
+
+TEST(BeatDetector, FindsEveryQrsAndNothingElse)
+{
+    for (const Case& c : Cases()) {
+        std::vector<std::size_t> missed, extra;
+        Compare(DetectBeats(c.ecg.samples, kRate), c.ecg.beats, &missed, &extra);
+        EXPECT_TRUE(missed.empty()) << c.what << ": " << missed.size() << " of " << c.ecg.beats.size()
+                                    << " missed, at" << Seconds(missed) << " s";
+        EXPECT_TRUE(extra.empty()) << c.what << ": " << extra.size() << " extra, at" << Seconds(extra) << " s";
+    }
+}
+
+// A beat's sample is in its QRS, not at a pacemaker's spike before it.
+TEST(BeatDetector, APacedBeatLiesInItsQrsNotAtTheSpike)
+{
+    const SyntheticEcg ecg = Paced(70, 2, 0.020);
+    const std::vector<std::size_t> beats = DetectBeats(ecg.samples, kRate);
+    ASSERT_EQ(beats.size(), ecg.beats.size());
+    const auto spike = static_cast<std::size_t>(std::lround(0.020 * kRate));
+    for (std::size_t k = 0; k < beats.size(); ++k)
+        EXPECT_GT(beats[k] + spike / 2, ecg.beats[k]) << "beat " << k;
+}
+
+// However the samples come in, the beats are the same, each told once and
+// in order, and none before what the detector said was settled.
+TEST(BeatDetector, TheBeatsDoNotDependOnTheBlocks)
+{
+    for (const Case& c : Cases()) {
+        const std::vector<std::size_t> whole = DetectBeats(c.ecg.samples, kRate);
+        for (std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(480), std::size_t(5000)}) {
+            BeatDetector detector(kRate);
+            std::vector<std::size_t> beats;
+            for (std::size_t at = 0; at < c.ecg.samples.size(); at += block) {
+                const std::size_t settled = detector.Settled(), before = beats.size();
+                detector.Add(c.ecg.samples.data() + at, std::min(block, c.ecg.samples.size() - at), &beats);
+                for (std::size_t b = before; b < beats.size(); ++b)
+                    ASSERT_GE(beats[b], settled) << c.what << ", blocks of " << block;
+            }
+            detector.Finish(&beats);
+            EXPECT_EQ(beats, whole) << c.what << ", blocks of " << block;
+        }
+    }
+}
+
+} // namespace
