@@ -49,7 +49,8 @@ TEST(ClippedSamples, OnlyRunsAtOneRailAreClipped)
 }
 
 // A paced ECG whose every pacing pulse reaches full scale for a sample or
-// two: no sample is clipped and no window is poor for it.
+// two: no sample is clipped, no window is poor for it, and the pulses are
+// not beats.
 TEST(ClippedSamples, PacingPulsesAtTheRailAreNotClipping)
 {
     for (int pulse : {1, 2}) {
@@ -63,6 +64,9 @@ TEST(ClippedSamples, PacingPulsesAtTheRailAreNotClipping)
         std::remove(file.c_str());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.find("clipped"), std::string::npos) << pulse << "-sample pulses:\n" << run.out;
+        // Nor are the pulses beats: the rate is the paced QRS's.
+        EXPECT_NE(run.out.find("signal quality: good in 6 of 6 windows"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("heart rate: 70.0 bpm"), std::string::npos) << run.out;
     }
 }
 

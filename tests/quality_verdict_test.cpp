@@ -3,6 +3,7 @@
 // length transform) must find the QRS complexes only, and a function
 // generator's waves must be told as not ECG-like, never given a rate.
 #include "EcgReference.h"
+#include "HeartRate.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
 
@@ -96,9 +97,10 @@ Recording TallTTestWave(double tMillivolts)
 struct CleanCase {
     std::string what;
     Recording recording;
-    // Whether the windows are good already; false where the Pan-Tompkins
-    // detector still takes the T waves for beats.
-    bool windowsGood;
+    // The length transform misses every other beat (a T wave this tall at
+    // this rate ends inside its eye-closing period): the window is good all
+    // the same, for the beats show it wrong.
+    bool secondMissesHalf = false;
 };
 
 std::vector<CleanCase> CleanEcgs()
@@ -107,33 +109,31 @@ std::vector<CleanCase> CleanEcgs()
     struct Row {
         double bpm;
         TWave t;
-        bool windowsGood;
+        bool secondMissesHalf = false;
     };
     const Row rows[] = {
-        {40, {0.5, 0.035, 0.45}, true},  {40, {0.9, 0.035, 0.35}, false},  {40, {1.2, 0.035, 0.45}, false},
-        {40, {1.2, 0.060, 0.45}, true},  {60, {0.7, 0.035, 0.25}, true},  {60, {0.9, 0.035, 0.45}, false},
-        {60, {1.2, 0.035, 0.35}, false}, {60, {1.2, 0.060, 0.35}, true},  {80, {0.7, 0.035, 0.35}, true},
-        {80, {1.2, 0.035, 0.25}, true},  {80, {1.2, 0.060, 0.35}, true},  {100, {0.9, 0.035, 0.35}, true},
-        {100, {1.2, 0.035, 0.25}, false}, {100, {1.2, 0.060, 0.35}, true}, {150, {0.7, 0.035, 0.25}, true},
+        {40, {0.5, 0.035, 0.45}},  {40, {0.9, 0.035, 0.35}},  {40, {1.2, 0.035, 0.45}},  {40, {1.2, 0.060, 0.45}},
+        {60, {0.7, 0.035, 0.25}},  {60, {0.9, 0.035, 0.45}},  {60, {1.2, 0.035, 0.35}},  {60, {1.2, 0.060, 0.35}},
+        {80, {0.7, 0.035, 0.35}},  {80, {1.2, 0.035, 0.25}},  {80, {1.2, 0.060, 0.35}},  {100, {0.9, 0.035, 0.35}},
+        {100, {1.2, 0.035, 0.25}}, {100, {1.2, 0.060, 0.35}}, {150, {0.7, 0.035, 0.25}}, {150, {1.2, 0.060, 0.25}, true},
     };
     for (const Row& row : rows)
         cases.push_back({"T wave " + std::to_string(row.t.millivolts).substr(0, 3) + " mV, sigma " +
                              std::to_string(static_cast<int>(row.t.sigma * 1000)) + " ms, " +
                              std::to_string(row.t.after).substr(0, 4) + " s after R, " +
                              std::to_string(static_cast<int>(row.bpm)) + " bpm",
-                         Steady(row.bpm, row.t), row.windowsGood});
+                         Steady(row.bpm, row.t), row.secondMissesHalf});
     // A long QT: the T wave's peak 440 ms after the R wave.
-    cases.push_back({"long QT, 50 bpm", Steady(50, {0.9, 0.060, 0.44}), true});
+    cases.push_back({"long QT, 50 bpm", Steady(50, {0.9, 0.060, 0.44})});
     // Sinus arrhythmia (a fifth of the interval, at 0.2 Hz) with P waves
     // 0.5 and 0.7 times the QRS's height.
     for (double p : {0.5, 0.7})
         cases.push_back({"sinus arrhythmia, P " + std::to_string(p).substr(0, 3) + " mV", Synthetic([=](double t) {
                              const double interval = 0.85 + 0.2 * std::sin(2 * M_PI * 0.2 * t);
                              return SyntheticBeat{interval, Beat(interval, {0.4, 0.060, 0.28}, p)};
-                         }),
-                         true});
+                         })});
     for (double t : {0.6, 1.0, 1.2})
-        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", TallTTestWave(t), t < 1.2});
+        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", TallTTestWave(t)});
     return cases;
 }
 
@@ -145,20 +145,28 @@ SignalQuality Judged(const std::vector<int>& samples)
     return quality;
 }
 
-// The length transform took tall and late T waves for beats (333 false
-// beats on a long QT, half its beats on peaked T waves of 0.7 mV).
-TEST(SignalQuality, TheLengthTransformFindsOnlyTheQrsOfCleanEcgs)
+// Both detectors find the QRS complexes only, so the windows are good and
+// the rate is the heart's: the length transform took tall and late T waves
+// for beats (333 false beats on a long QT, half its beats on peaked T waves
+// of 0.7 mV), Pan-Tompkins every T wave of 0.9 mV at 60 bpm.
+TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
 {
     for (const CleanCase& c : CleanEcgs()) {
         const SignalQuality quality = Judged(c.recording.samples);
-        const std::vector<std::size_t>& beats = quality.LengthTransformBeats();
         const std::vector<std::size_t>& truth = c.recording.beats;
-        const std::size_t matched = Matched(beats, truth, kTolerance);
-        // One beat may be missed or false while the thresholds are learnt.
-        EXPECT_LE(truth.size() - matched + beats.size() - matched, 1u) << c.what;
-        if (c.windowsGood) {
-            EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << c.what;
+        for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
+            const std::size_t matched = Matched(*beats, truth, kTolerance);
+            const std::size_t errors = truth.size() - matched + beats->size() - matched;
+            const bool second = beats == &quality.LengthTransformBeats();
+            // One beat may be missed or false while the thresholds are learnt.
+            if (second && c.secondMissesHalf)
+                EXPECT_NEAR(errors, truth.size() / 2, truth.size() / 10) << c.what << ": the length transform";
+            else
+                EXPECT_LE(errors, 1u) << c.what << (second ? ": the length transform" : ": Pan-Tompkins");
         }
+        EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << c.what;
+        EXPECT_NEAR(HeartRateOf(quality.GoodRuns(), kRate).mean, HeartRateOf(OneRun(truth), kRate).mean, 1.0)
+            << c.what;
     }
 }
 
