@@ -18,88 +18,31 @@
 namespace {
 
 constexpr double kRate = 480.0;
-constexpr double kCountsPerMv = 100.0; // the board's front end, as the MIT-BIH copies have it
-// The model's units to counts, so that the R wave below is 1 mV.
-constexpr double kCountsPerUnit = 333.0;
 const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
 
-enum Wave { P, Q, R, S, T };
-
-// One of the model's events from its time after the R wave, its width and
-// its height, at an interval: the model's angle turns 2 pi a beat, and an
-// event of push a and width b rises to about a b^2.
-EcgEvent Event(double interval, double seconds, double sigma, double millivolts)
-{
-    const double b = 2 * M_PI * sigma / interval;
-    return {2 * M_PI * seconds / interval, millivolts * kCountsPerMv / kCountsPerUnit / (b * b), b};
-}
-
-struct TWave {
-    double millivolts, sigma, after; // its height, width and time after the R wave
-};
-
-// A narrow QRS of 1 mV (R 16 ms wide, Q and S beside it), a P wave of
-// `pMillivolts` 167 ms before it and the T wave given, at an interval.
-BeatShape Beat(double interval, TWave t, double pMillivolts = 0.25)
-{
-    BeatShape shape;
-    shape[P] = Event(interval, -0.167, 0.040, pMillivolts);
-    shape[Q] = Event(interval, -0.042, 0.016, -0.17);
-    shape[R] = Event(interval, 0.0, 0.016, 1.0);
-    shape[S] = Event(interval, 0.042, 0.016, -0.25);
-    shape[T] = Event(interval, t.after, t.sigma, t.millivolts);
-    return shape;
-}
-
-struct Recording {
-    std::vector<int> samples;
-    std::vector<std::size_t> beats; // the QRS complexes'
-};
-
 // Two minutes of beats, each from its start time.
-Recording Synthetic(const std::function<SyntheticBeat(double)>& beat)
+SyntheticEcg Synthetic(const std::function<SyntheticBeat(double)>& beat)
 {
     std::vector<SyntheticBeat> beats;
     for (double t = 0; t < 119;) {
         beats.push_back(beat(t));
         t += beats.back().interval;
     }
-    const SyntheticEcg ecg = MakeEcg(beats, kRate, kCountsPerUnit);
-    return {ecg.samples, ecg.beats};
+    return MakeEcg(beats, kRate, kCountsPerMv);
 }
 
-Recording Steady(double bpm, TWave t)
+SyntheticEcg Steady(double bpm, TWave t)
 {
-    return Synthetic([=](double) { return SyntheticBeat{60.0 / bpm, Beat(60.0 / bpm, t)}; });
-}
-
-// ANSI/AAMI EC13's tall-T test waveform at 80 a minute: a triangular QRS
-// of 1 mV and 100 ms, and a T wave of a sine's half cycle, 180 ms long and
-// ending 350 ms after the QRS's onset.
-Recording TallTTestWave(double tMillivolts)
-{
-    const double interval = 60.0 / 80.0, qrs = 0.100, tLength = 0.180, tEnd = 0.350;
-    Recording recording;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(120 * kRate); ++i) {
-        const double t = std::fmod(i / kRate, interval);
-        double mv = 0.0;
-        if (t < qrs)
-            mv = 1.0 - std::fabs(t - qrs / 2) / (qrs / 2);
-        else if (t > tEnd - tLength && t < tEnd)
-            mv = tMillivolts * std::sin(M_PI * (t - (tEnd - tLength)) / tLength);
-        recording.samples.push_back(static_cast<int>(std::lround(400 + kCountsPerMv * mv)));
-        if (std::fabs(t - qrs / 2) < 0.5 / kRate)
-            recording.beats.push_back(i);
-    }
-    return recording;
+    return Synthetic([=](double) { return SyntheticBeat{60.0 / bpm, BeatInTime(60.0 / bpm, t)}; });
 }
 
 struct CleanCase {
     std::string what;
-    Recording recording;
+    SyntheticEcg recording;
     // The length transform misses every other beat (a T wave this tall at
-    // this rate ends inside its eye-closing period): the window is good all
-    // the same, for the beats show it wrong.
+    // this rate ends inside its eye-closing period; a QRS 0.4 of the one
+    // before stays under its threshold): the window is good all the same,
+    // for the beats show it wrong.
     bool secondMissesHalf = false;
 };
 
@@ -118,7 +61,7 @@ std::vector<CleanCase> CleanEcgs()
         {100, {1.2, 0.035, 0.25}}, {100, {1.2, 0.060, 0.35}}, {150, {0.7, 0.035, 0.25}}, {150, {1.2, 0.060, 0.25}, true},
     };
     for (const Row& row : rows)
-        cases.push_back({"T wave " + std::to_string(row.t.millivolts).substr(0, 3) + " mV, sigma " +
+        cases.push_back({"T wave " + std::to_string(row.t.mv).substr(0, 3) + " mV, sigma " +
                              std::to_string(static_cast<int>(row.t.sigma * 1000)) + " ms, " +
                              std::to_string(row.t.after).substr(0, 4) + " s after R, " +
                              std::to_string(static_cast<int>(row.bpm)) + " bpm",
@@ -130,10 +73,16 @@ std::vector<CleanCase> CleanEcgs()
     for (double p : {0.5, 0.7})
         cases.push_back({"sinus arrhythmia, P " + std::to_string(p).substr(0, 3) + " mV", Synthetic([=](double t) {
                              const double interval = 0.85 + 0.2 * std::sin(2 * M_PI * 0.2 * t);
-                             return SyntheticBeat{interval, Beat(interval, {0.4, 0.060, 0.28}, p)};
+                             return SyntheticBeat{interval, BeatInTime(interval, {0.4, 0.060, 0.28}, 1.0, kNormalQrsSigma, p)};
                          })});
+    // QRS complexes alternating in height, every other one at 0.4 of the
+    // others (every other one was lost).
+    cases.push_back({"QRS heights alternating, 75 bpm", Synthetic([k = 0](double) mutable {
+                         return SyntheticBeat{0.8, BeatInTime(0.8, {0.2, 0.060, 0.30}, k++ % 2 == 0 ? 1.0 : 0.4)};
+                     }),
+                     true});
     for (double t : {0.6, 1.0, 1.2})
-        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", TallTTestWave(t)});
+        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", Ec13TallTWave(t, 120, kRate)});
     return cases;
 }
 

@@ -62,3 +62,36 @@ SyntheticEcg MakeEcg(const std::vector<SyntheticBeat>& beats, double rate, doubl
     }
     return ecg;
 }
+
+EcgEvent WaveAt(double at, double mv, double sigma, double interval)
+{
+    const double b = 2 * M_PI * sigma / interval;
+    return {2 * M_PI * at / interval, mv / (b * b), b};
+}
+
+BeatShape BeatInTime(double interval, TWave t, double qrsMv, double qrsSigma, double pMv)
+{
+    const double qs = 0.0417 * qrsSigma / kNormalQrsSigma;
+    return {{WaveAt(-0.167, pMv, 0.040, interval), WaveAt(-qs, -0.167 * qrsMv, qrsSigma, interval),
+             WaveAt(0.0, qrsMv, qrsSigma, interval), WaveAt(qs, -0.25 * qrsMv, qrsSigma, interval),
+             WaveAt(t.after, t.mv, t.sigma, interval)}};
+}
+
+SyntheticEcg Ec13TallTWave(double tMv, double seconds, double rate)
+{
+    constexpr double kInterval = 0.75, kQrs = 0.100, kTLength = 0.180, kTEnd = 0.350;
+    SyntheticEcg ecg;
+    const auto length = static_cast<std::size_t>(seconds * rate);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double t = std::fmod(static_cast<double>(i) / rate, kInterval); // from the QRS's onset
+        double mv = 0.0;
+        if (t < kQrs)
+            mv = 1.0 - std::fabs(t - kQrs / 2) / (kQrs / 2);
+        else if (t > kTEnd - kTLength && t < kTEnd)
+            mv = tMv * std::sin(M_PI * (t - (kTEnd - kTLength)) / kTLength);
+        ecg.samples.push_back(static_cast<int>(std::lround(400 + kCountsPerMv * mv)));
+    }
+    for (double r = kQrs / 2; r < seconds; r += kInterval)
+        ecg.beats.push_back(static_cast<std::size_t>(std::lround(r * rate)));
+    return ecg;
+}

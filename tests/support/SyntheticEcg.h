@@ -44,4 +44,31 @@ struct SyntheticEcg {
 // baseline at 400 counts.
 SyntheticEcg MakeEcg(const std::vector<SyntheticBeat>& beats, double rate, double countsPerUnit = 1000.0);
 
+// Beats drawn in millivolts and seconds, at the board's front end as the
+// MIT-BIH copies have it: 100 counts a millivolt (MakeEcg's countsPerUnit).
+constexpr double kCountsPerMv = 100.0;
+
+// One wave of a beat `interval` s long: a Gaussian `sigma` s wide whose
+// peak stands `mv` tall (the model's z rises by about a b^2 over an event)
+// `at` s from the R wave.
+EcgEvent WaveAt(double at, double mv, double sigma, double interval);
+
+struct TWave {
+    double mv, sigma, after; // its height, width and delay from the R wave
+};
+
+constexpr double kNormalQrsSigma = 0.0159; // s, the R wave's of NormalBeat
+
+// McSharry's normal beat in time, its 60 bpm proportions at any interval:
+// a P wave `pMv` tall 167 ms before a QRS `qrsMv` tall (the R wave
+// `qrsSigma` wide, Q and S beside it in proportion), and the T wave given.
+BeatShape BeatInTime(double interval, TWave t, double qrsMv = 1.0, double qrsSigma = kNormalQrsSigma,
+                     double pMv = 0.15);
+
+// ANSI/AAMI EC13's tall-T test waveform for heart-rate meters, `seconds`
+// long: at 80 bpm a triangular QRS 1 mV tall and 100 ms long, then a T
+// wave (half a sine) `tMv` tall, 180 ms long, ending 350 ms after the QRS's
+// onset; each beat at its QRS's apex.
+SyntheticEcg Ec13TallTWave(double tMv, double seconds, double rate);
+
 #endif // TESTS_SUPPORT_SYNTHETICECG_H
