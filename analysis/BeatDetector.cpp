@@ -64,10 +64,13 @@ constexpr double kPeakFall = 0.5;
 constexpr double kRPeakReachSeconds = 0.050;
 // A QRS that shrinks (the front end's gain falls, an electrode loosens)
 // stays under a threshold learnt from taller ones, even at search-back's
-// share of it. So when no QRS has come for 2 s or two mean intervals,
-// whichever is longer, the signal peaks fall, the integrated one (a
-// square) to a quarter and the band-passed one to a half, and again after
-// each such stretch more, until the QRS is found again.
+// share of it; and one that comes out of noise stronger than itself stays
+// under the noise peak learnt in it, which the paper's threshold never
+// goes below and which falls by only an eighth of the gap a peak. So when
+// no QRS has come for 2 s or two mean intervals, whichever is longer, the
+// signal and noise peaks fall, the integrated ones (a square) to a quarter
+// and the band-passed ones to a half, the threshold with them, and again
+// after each such stretch more, until the QRS is found again.
 constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietIntegratedLowering = 0.25,
                  kQuietBandLowering = 0.5;
 // A pacemaker's pulse lasts 0.1 to 2 ms and is 2 mV or more (ANSI/AAMI
@@ -316,8 +319,10 @@ void BeatDetector::Consider(const Peak& peak)
     m_integratedPeaks.noise = kPeakWeight * peak.integrated + (1.0 - kPeakWeight) * m_integratedPeaks.noise;
     m_bandPeaks.noise = kPeakWeight * peak.band + (1.0 - kPeakWeight) * m_bandPeaks.noise;
     m_noisePeaks.push_back(peak);
-    while (m_noisePeaks.front().at + m_history < peak.at)
+    while (m_noisePeaks.front().at + m_history < peak.at) {
         m_noisePeaks.pop_front();
+        m_lookedAt -= m_lookedAt > 0 ? 1 : 0;
+    }
 }
 
 // A QRS stands above the threshold (halved while the rhythm is irregular,
@@ -353,29 +358,34 @@ std::size_t BeatDetector::TWaveReach() const
 // Past the missed-beat limit with no QRS, the highest noise peak since the
 // last QRS that clears the threshold at search-back's share is the QRS
 // missed; then the same from it, while the gap after it is still past the
-// limit. Peaks none of which clears them are not looked at again.
+// limit. Peaks none of which clears them are not looked at again until
+// the thresholds fall.
 void BeatDetector::SearchBack(std::size_t until)
 {
     while (m_haveQrs && !m_recent.empty() && static_cast<double>(until - m_lastQrs.at) > kMissedLimit * MeanInterval()) {
         auto best = m_noisePeaks.end();
-        for (auto p = m_noisePeaks.begin(); p != m_noisePeaks.end(); ++p)
+        for (auto p = m_noisePeaks.begin() + static_cast<std::ptrdiff_t>(m_lookedAt); p != m_noisePeaks.end(); ++p)
             if (p->at >= m_lastQrs.at + m_refractory && Clears(*p, kSearchBackShare * kThresholdShare) &&
                 (best == m_noisePeaks.end() || p->integrated > best->integrated))
                 best = p;
         if (best == m_noisePeaks.end()) {
-            m_noisePeaks.clear();
+            m_lookedAt = m_noisePeaks.size();
             return;
         }
         const Peak found = *best;
         m_noisePeaks.erase(m_noisePeaks.begin(), best + 1);
+        m_lookedAt = 0;
         Accept(found, true);
     }
 }
 
+// The thresholds fall, and the QRS complexes they passed over since the
+// last one (a search-back had found none there) may now be found.
 void BeatDetector::LowerWhenQuiet(std::size_t i)
 {
-    m_integratedPeaks.signal *= kQuietIntegratedLowering;
-    m_bandPeaks.signal *= kQuietBandLowering;
+    m_integratedPeaks.Scale(kQuietIntegratedLowering);
+    m_bandPeaks.Scale(kQuietBandLowering);
+    m_lookedAt = 0;
     m_quietSince = i;
     Schedule();
 }
@@ -396,8 +406,10 @@ void BeatDetector::Accept(const Peak& peak, bool searchedBack)
         Intervals(static_cast<double>(peak.at - m_lastQrs.at));
     m_lastQrs = peak;
     m_haveQrs = true;
-    if (!searchedBack)
+    if (!searchedBack) {
         m_noisePeaks.clear();
+        m_lookedAt = 0;
+    }
     // One found by search-back weighs more.
     const double weight = searchedBack ? kSearchedBackPeakWeight : kPeakWeight;
     m_integratedPeaks.signal = weight * peak.integrated + (1.0 - weight) * m_integratedPeaks.signal;

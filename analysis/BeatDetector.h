@@ -53,6 +53,7 @@ private:
     struct Estimate {
         double signal = 0.0, noise = 0.0;
         double Threshold(double share) const { return noise + share * (signal - noise); }
+        void Scale(double factor) { signal *= factor; noise *= factor; }
     };
 
     void Take(int sample);
@@ -105,6 +106,7 @@ private:
     // The peaks since the last QRS that a search-back may yet take (and,
     // while the thresholds are learnt, every peak).
     std::deque<Peak> m_noisePeaks;
+    std::size_t m_lookedAt = 0; // how many of them a search-back found nothing in
     std::deque<double> m_recent, m_regular; // the last 8 intervals, and the last 8 regular ones, in samples
     double m_recentMean = 0.0;              // RR AVERAGE1
     double m_regularMean = 0.0;             // RR AVERAGE2, 0 until the rhythm has been regular

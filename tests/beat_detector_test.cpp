@@ -3,6 +3,7 @@
 // height, pacemaker spikes at the ADC's rail before paced complexes. Only
 // the QRS complexes are beats.
 #include "BeatDetector.h"
+#include "Biquad.h"
 #include "SyntheticEcg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,36 +21,11 @@ namespace {
 
 constexpr double kRate = 480.0;
 constexpr double kSeconds = 60.0;
-constexpr double kCountsPerMv = 100.0; // the board's
-constexpr double kBaseline = 400.0;    // counts, as MakeEcg's
 const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
 
 enum Wave { P, Q, R, S, T };
 
-// One wave of a beat `interval` s long: a Gaussian of `sigma` s, `mv` tall
-// (the model's z rises by a b^2 over an event), its peak `at` s from the
-// R wave.
-EcgEvent WaveAt(double at, double mv, double sigma, double interval)
-{
-    const double b = 2 * M_PI * sigma / interval;
-    return {2 * M_PI * at / interval, mv / (b * b), b};
-}
-
-struct TWave {
-    double mv, sigma, after; // its height, width and delay from the R wave
-};
-
-constexpr double kMcSharryQrsSigma = 0.0159, kNarrowQrsSigma = 0.008; // s
-
-// McSharry's normal beat in time (its 60 bpm proportions, the QRS 1 mV
-// tall by default), with its T wave as given.
-BeatShape Beat(double interval, TWave t, double qrsMv = 1.0, double qrsSigma = kMcSharryQrsSigma)
-{
-    const double qs = 0.0417 * qrsSigma / kMcSharryQrsSigma;
-    return {{WaveAt(-0.167, 0.15, 0.040, interval), WaveAt(-qs, -0.167 * qrsMv, qrsSigma, interval),
-             WaveAt(0.0, qrsMv, qrsSigma, interval), WaveAt(qs, -0.25 * qrsMv, qrsSigma, interval),
-             WaveAt(t.after, t.mv, t.sigma, interval)}};
-}
+constexpr double kNarrowQrsSigma = 0.008; // s
 
 // Beats at a steady rate. Before its first R wave the model draws the end
 // of the beat before, its QRS too at a fast rate, which no reference beat
@@ -66,31 +44,9 @@ SyntheticEcg Steady(double bpm, const std::function<SyntheticBeat(std::size_t)>&
     return ecg;
 }
 
-SyntheticEcg TallT(double bpm, TWave t, double qrsSigma = kMcSharryQrsSigma)
+SyntheticEcg TallT(double bpm, TWave t, double qrsSigma = kNormalQrsSigma)
 {
-    return Steady(bpm, [=](std::size_t) { return SyntheticBeat{60.0 / bpm, Beat(60.0 / bpm, t, 1.0, qrsSigma)}; });
-}
-
-// ANSI/AAMI EC13's tall-T waveform for heart-rate meters: a triangular QRS
-// 1 mV tall and 100 ms long, then a T wave (a half sine) 180 ms long that
-// ends 350 ms after the Q wave's onset, at 80 bpm.
-SyntheticEcg Ec13TallT(double tMv)
-{
-    constexpr double kInterval = 0.75, kQrs = 0.100, kTLength = 0.180, kTEnd = 0.350;
-    SyntheticEcg ecg;
-    const auto length = static_cast<std::size_t>(kSeconds * kRate);
-    for (std::size_t i = 0; i < length; ++i) {
-        const double t = std::fmod(i / kRate, kInterval); // from the Q wave's onset
-        double mv = 0.0;
-        if (t < kQrs)
-            mv = 1.0 - std::fabs(t - kQrs / 2) / (kQrs / 2);
-        else if (t > kTEnd - kTLength && t < kTEnd)
-            mv = tMv * std::sin(M_PI * (t - (kTEnd - kTLength)) / kTLength);
-        ecg.samples.push_back(static_cast<int>(std::lround(kBaseline + kCountsPerMv * mv)));
-    }
-    for (double r = kQrs / 2; r < kSeconds; r += kInterval)
-        ecg.beats.push_back(static_cast<std::size_t>(std::lround(r * kRate)));
-    return ecg;
+    return Steady(bpm, [=](std::size_t) { return SyntheticBeat{60.0 / bpm, BeatInTime(60.0 / bpm, t, 1.0, qrsSigma)}; });
 }
 
 // Every other QRS `share` as tall as the others.
@@ -98,7 +54,7 @@ SyntheticEcg Alternating(double bpm, double share)
 {
     const TWave t{0.2, 0.060, 0.30};
     return Steady(bpm, [=](std::size_t k) {
-        return SyntheticBeat{60.0 / bpm, Beat(60.0 / bpm, t, k % 2 == 0 ? 1.0 : share)};
+        return SyntheticBeat{60.0 / bpm, BeatInTime(60.0 / bpm, t, k % 2 == 0 ? 1.0 : share)};
     });
 }
 
@@ -108,7 +64,7 @@ SyntheticEcg Paced(double bpm, std::size_t width, double before)
 {
     const double interval = 60.0 / bpm;
     const TWave t{-0.3, 0.060, 0.30};
-    BeatShape shape = Beat(interval, t, 1.5);
+    BeatShape shape = BeatInTime(interval, t, 1.5);
     shape[P].a = 0.0;
     for (Wave w : {Q, R, S}) {
         shape[w].b *= 1.8;
@@ -149,9 +105,9 @@ std::vector<Case> Cases()
         {"narrow QRS, 80 bpm, T 1.2 mV, sigma 35 ms, 0.35 s after R", TallT(80, {1.2, 0.035, 0.35}, kNarrowQrsSigma)},
         {"narrow QRS, 100 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(100, {1.2, 0.035, 0.25}, kNarrowQrsSigma)},
         {"narrow QRS, 150 bpm, T 0.9 mV, sigma 35 ms, 0.25 s after R", TallT(150, {0.9, 0.035, 0.25}, kNarrowQrsSigma)},
-        {"EC13's tall T, 0.6 mV", Ec13TallT(0.6)},
-        {"EC13's tall T, 1.0 mV", Ec13TallT(1.0)},
-        {"EC13's tall T, 1.2 mV", Ec13TallT(1.2)},
+        {"EC13's tall T, 0.6 mV", Ec13TallTWave(0.6, kSeconds, kRate)},
+        {"EC13's tall T, 1.0 mV", Ec13TallTWave(1.0, kSeconds, kRate)},
+        {"EC13's tall T, 1.2 mV", Ec13TallTWave(1.2, kSeconds, kRate)},
         {"every other QRS at 0.4 of the others, 75 bpm", Alternating(75, 0.4)},
         {"a one-sample spike at the rail 4 ms before each paced QRS", Paced(70, 1, 0.004)},
         {"a two-sample spike at the rail 6 ms before each paced QRS", Paced(70, 2, 0.006)},
@@ -224,6 +180,58 @@ TEST(BeatDetector, TheBeatsDoNotDependOnTheBlocks)
             detector.Finish(&beats);
             EXPECT_EQ(beats, whole) << c.what << ", blocks of " << block;
         }
+    }
+}
+
+// The ECG with muscle noise (Gaussian, 0.5-100 Hz) from `from` s to `to`
+// s, `snr` dB under the QRS's power as the MIT-BIH Noise Stress Test
+// Database takes it (A^2 / 8 from the peak-to-peak A of the first second),
+// rounded and held to the ADC's range.
+std::vector<int> WithMuscleNoise(const SyntheticEcg& ecg, double from, double to, double snr)
+{
+    const auto first = ecg.samples.begin();
+    const auto span = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(kRate));
+    const double a = *span.second - *span.first;
+    const double rms = a / std::sqrt(8.0 * std::pow(10.0, snr / 10.0));
+    std::mt19937 random(20261218);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    Biquad high(Biquad::Pass::High, 0.5, kRate), low(Biquad::Pass::Low, 100.0, kRate);
+    std::vector<double> noise;
+    double power = 0.0;
+    for (std::size_t i = 0; i < ecg.samples.size(); ++i) {
+        noise.push_back(low(high(gauss(random))));
+        power += noise.back() * noise.back() / static_cast<double>(ecg.samples.size());
+    }
+    std::vector<int> samples = ecg.samples;
+    for (auto i = static_cast<std::size_t>(from * kRate); i < static_cast<std::size_t>(to * kRate); ++i)
+        samples[i] = std::clamp(static_cast<int>(std::lround(samples[i] + noise[i] * rms / std::sqrt(power))), 0, 1023);
+    return samples;
+}
+
+// Noise stronger than the QRS teaches the thresholds its peaks, and the
+// first QRS complexes after it stays under them; when 2 s have passed
+// without a beat the thresholds fall and those are searched back, so every
+// QRS from the noise's end is found and nothing else is.
+TEST(BeatDetector, FindsTheQrsAgainSoonAfterNoiseStrongerThanItStops)
+{
+    struct Stretch {
+        double from, to, snr; // s, s, dB
+    };
+    const Stretch stretches[] = {{20, 40, -6}, {20, 40, -9}, {20, 40, -12}};
+    constexpr double kBpm = 75;
+    const SyntheticEcg ecg = TallT(kBpm, {0.3, 0.060, 0.30});
+    for (const Stretch& s : stretches) {
+        const auto found = static_cast<std::size_t>(s.to * kRate);
+        const auto late = [&](std::size_t beat) { return beat >= found; };
+        const std::vector<std::size_t> all = DetectBeats(WithMuscleNoise(ecg, s.from, s.to, s.snr), kRate);
+        std::vector<std::size_t> beats, reference, missed, extra;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(beats), late);
+        std::copy_if(ecg.beats.begin(), ecg.beats.end(), std::back_inserter(reference), late);
+        Compare(beats, reference, &missed, &extra);
+        char what[64];
+        std::snprintf(what, sizeof what, "%g dB from %g s to %g s", s.snr, s.from, s.to);
+        EXPECT_TRUE(missed.empty()) << what << ": " << missed.size() << " missed, at" << Seconds(missed) << " s";
+        EXPECT_TRUE(extra.empty()) << what << ": " << extra.size() << " extra, at" << Seconds(extra) << " s";
     }
 }
 

@@ -171,13 +171,18 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
         {"50 Hz hum", [] { return Hum(50); }, true, 0},
         {"60 Hz hum", [] { return Hum(60); }, true, 0},
         {"baseline wander", BaselineWander, true, 0},
-        {"electrode motion at 12 dB", [] { return MotionBursts(12); }, true, 1},
+        // Pan and Tompkins' quarter threshold, which halves the beat errors
+        // on the MIT-BIH records and lowers them on its noise stress
+        // records at 6 dB, lets a few electrode-motion peaks through at 12
+        // dB (7 here, 0 at half the way to the signal peak; 37 against 6
+        // on 119e12): the detection is not that of the clean ECG there.
+        {"electrode motion at 12 dB", [] { return MotionBursts(12); }, false, 7},
         {"a quarter of the gain", [] { return QuarterGain(); }, true, 5},
         {"the gain falling to a quarter halfway", [] { return QuarterGain(BundledEcg().samples.size() / 2); }, true,
          6},
         {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false, 514},
         {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false, 1756},
-        {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false, 30},
+        {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false, 37},
     };
     const std::vector<std::size_t>& reference = BundledEcg().reference;
     for (const Stress& stress : stresses) {
