@@ -4,12 +4,16 @@
 // generator's waves must be told as not ECG-like, never given a rate.
 #include "EcgReference.h"
 #include "HeartRate.h"
+#include "PcmSample.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
+#include "TestFiles.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -117,6 +121,21 @@ TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
         EXPECT_NEAR(HeartRateOf(quality.GoodRuns(), kRate).mean, HeartRateOf(OneRun(truth), kRate).mean, 1.0)
             << c.what;
     }
+}
+
+// Where the length transform misses every other QRS, the output says that
+// it did and that the windows are good for the beats Pan-Tompkins found.
+TEST(SignalQuality, TheOutputSaysWhichDetectorFailed)
+{
+    const std::string file = TemporaryFile(PcmFileBytes(Steady(150, {1.2, 0.060, 0.25}).samples));
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
+    std::remove(file.c_str());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {"signal quality: good in 12 of 12 windows",
+                             "\ngood windows where the length transform missed QRS complexes or took other waves "
+                             "for them: ",
+                             "\nheart rate: 150.0 bpm"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 // A minute from a function generator, 400 counts peak to peak about the
