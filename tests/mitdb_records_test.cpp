@@ -2,8 +2,8 @@
 // MIT-BIH records (tests/data/mitdb/README.md), scored as ANSI/AAMI EC57
 // scores a detector, each with its bound.
 #include "Ec57.h"
+#include "Judged.h"
 #include "PcmFile.h"
-#include "SignalQuality.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,7 @@ TEST(MitBihRecords, EachIsFoundWithinItsBoundAtItsRPeaks)
         std::string why;
         ASSERT_TRUE(LoadReference(kRecords, c.name, &reference, &why)) << why;
         ASSERT_TRUE(LoadRecording(kRecords + "/" + c.name + ".pcm", &samples, &why)) << why;
-        SignalQuality quality(kRate);
-        quality.Add(samples.data(), samples.size());
-        quality.Finish();
+        const SignalQuality quality = Judged(samples, kRate);
         const Ec57Score score = Score(quality.Beats(), reference, kRate);
         std::printf("%s: %zu reference beats, %zu missed, %zu false, median offset %+.1f ms, good windows %zu of "
                     "%zu\n",

@@ -7,6 +7,7 @@
 #include "EcgReference.h"
 #include "PcmSample.h"
 #include "HeartRate.h"
+#include "Judged.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
 #include "TestFiles.h"
@@ -128,9 +129,7 @@ TEST(MorphologyBench, EachIsFoundJudgedGoodAndGivesItsRate)
 {
     for (const Morphology& morphology : Bench()) {
         const SyntheticEcg ecg = MakeEcg(morphology.beats, kRate);
-        SignalQuality quality(kRate);
-        quality.Add(ecg.samples.data(), ecg.samples.size());
-        quality.Finish();
+        const SignalQuality quality = Judged(ecg.samples, kRate);
         const std::vector<std::size_t>& beats = quality.Beats();
         const std::size_t matched = Matched(beats, ecg.beats, kTolerance);
         const double sensitivity = 100.0 * static_cast<double>(matched) / static_cast<double>(ecg.beats.size());

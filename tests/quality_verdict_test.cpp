@@ -4,6 +4,7 @@
 // generator's waves must be told as not ECG-like, never given a rate.
 #include "EcgReference.h"
 #include "HeartRate.h"
+#include "Judged.h"
 #include "PcmSample.h"
 #include "SignalQuality.h"
 #include "SyntheticEcg.h"
@@ -90,14 +91,6 @@ std::vector<CleanCase> CleanEcgs()
     return cases;
 }
 
-SignalQuality Judged(const std::vector<int>& samples)
-{
-    SignalQuality quality(kRate);
-    quality.Add(samples.data(), samples.size());
-    quality.Finish();
-    return quality;
-}
-
 // Both detectors find the QRS complexes only, so the windows are good and
 // the rate is the heart's: the length transform took tall and late T waves
 // for beats (333 false beats on a long QT, half its beats on peaked T waves
@@ -105,7 +98,7 @@ SignalQuality Judged(const std::vector<int>& samples)
 TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
 {
     for (const CleanCase& c : CleanEcgs()) {
-        const SignalQuality quality = Judged(c.recording.samples);
+        const SignalQuality quality = Judged(c.recording.samples, kRate);
         const std::vector<std::size_t>& truth = c.recording.beats;
         for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
             const std::size_t matched = Matched(*beats, truth, kTolerance);
@@ -178,7 +171,7 @@ TEST(SignalQuality, AFunctionGeneratorsWavesAreNotEcgLike)
         for (double hertz : {0.6, 0.8, 1.0, 1.5, 2.0}) {
             const double period = 1.0 / hertz;
             const SignalQuality quality =
-                Judged(Generated([&](double t) { return Shaped(shape, std::fmod(t, period) / period); }));
+                Judged(Generated([&](double t) { return Shaped(shape, std::fmod(t, period) / period); }), kRate);
             for (const QualityWindow& window : quality.Windows())
                 ASSERT_EQ(window.Judged(), Verdict::NotEcgLike) << shape << " at " << hertz << " Hz";
         }

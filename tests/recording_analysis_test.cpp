@@ -5,6 +5,7 @@
 #include "Ec57.h"
 #include "EcgReference.h"
 #include "HeartRateVariability.h"
+#include "Judged.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
 #include "PeakRefiner.h"
@@ -68,17 +69,6 @@ TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
     EXPECT_NEAR(rate, referenceRate, 1.0);
 }
 
-// The beats the analysis reports of the samples [from, to), as the tool
-// finds them.
-std::vector<std::size_t> AnalysedBeats(const std::vector<int>& samples, std::size_t from = 0,
-                                       std::size_t to = std::size_t(-1))
-{
-    SignalQuality quality(kRate, from);
-    quality.Add(samples.data() + from, std::min(to, samples.size()) - from);
-    quality.Finish();
-    return quality.Beats();
-}
-
 // Every output places a beat at its R peak, where the reference labels sit,
 // not where the detector's filters found it (10 ms later on this record, 40 to 70 ms on most others).
 TEST(Analysis, EachBeatIsAtItsRPeak)
@@ -88,7 +78,7 @@ TEST(Analysis, EachBeatIsAtItsRPeak)
     ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
     Reference reference;
     ASSERT_TRUE(LoadReference(PENNANT_TEST_DATA "/ecg", "mitbih-100-first", &reference, &why)) << why;
-    const Ec57Score score = Score(AnalysedBeats(samples), reference, kRate);
+    const Ec57Score score = Score(Judged(samples, kRate).Beats(), reference, kRate);
     ASSERT_GT(score.matched, 700u) << "the 10 minutes from 5 on";
     EXPECT_LE(std::fabs(score.MedianOffset()), 0.005 * kRate);
     std::vector<double> apart;
@@ -316,9 +306,7 @@ TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheStrictNormalIntervalsOwn)
     std::vector<int> samples;
     std::string why;
     ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    SignalQuality quality(kRate);
-    quality.Add(samples.data(), samples.size());
-    quality.Finish();
+    const SignalQuality quality = Judged(samples, kRate);
     const HeartRateVariability found = HeartRateVariabilityOf(quality.GoodRuns(), kRate);
     std::printf("MIT-BIH 100, 15 min: SDNN %.2f ms (strict NN %.2f), RMSSD %.2f ms (%.2f), pNN50 "
                 "%.2f %% (%.2f); %zu NN intervals (%zu), %zu left out\n",
@@ -664,7 +652,8 @@ TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
         return ((*pixel >> 16) & 0xFF) > 180 && ((*pixel >> 8) & 0xFF) < 60 && (*pixel & 0xFF) < 60;
     };
     std::vector<int> marked;
-    for (std::size_t beat : AnalysedBeats(samples, settings.from, settings.to))
+    const SignalQuality stretch = Judged(samples, kRate, settings.from, settings.to);
+    for (std::size_t beat : stretch.Beats())
         if (beat >= settings.from && beat < settings.to)
             marked.push_back(ColumnOf(settings, beat));
     ASSERT_GE(marked.size(), 10u) << "about 76 beats a minute";

@@ -7,6 +7,7 @@
 // heart rate only from the windows whose quality the two detectors vouch
 // for.
 #include "EcgReference.h"
+#include "Judged.h"
 #include "KurtosisIndex.h"
 #include "Biquad.h"
 #include "BoardLink.h"
@@ -147,14 +148,6 @@ std::vector<int> QuarterGain(std::size_t from = 0)
     return WithNoise([&](std::size_t i) { return i < from ? 0.0 : (ecg[i] - mean) / 4.0 - (ecg[i] - mean); });
 }
 
-SignalQuality Judged(const std::vector<int>& samples)
-{
-    SignalQuality quality(kRate);
-    quality.Add(samples.data(), samples.size());
-    quality.Finish();
-    return quality;
-}
-
 struct Stress {
     const char* name;
     std::function<std::vector<int>()> make;
@@ -186,7 +179,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
     };
     const std::vector<std::size_t>& reference = BundledEcg().reference;
     for (const Stress& stress : stresses) {
-        const SignalQuality quality = Judged(stress.make());
+        const SignalQuality quality = Judged(stress.make(), kRate);
         const std::vector<std::size_t>& beats = quality.Beats();
         const std::size_t matched = Matched(beats, reference, kTolerance);
         const double sensitivity = 100.0 * matched / reference.size();
@@ -222,7 +215,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
 TEST(NoiseStress, BothDetectorsFindTheQrsAgainAfterTheGainFalls)
 {
     const std::vector<std::size_t>& reference = BundledEcg().reference;
-    const SignalQuality quality = Judged(QuarterGain(BundledEcg().samples.size() / 2));
+    const SignalQuality quality = Judged(QuarterGain(BundledEcg().samples.size() / 2), kRate);
     for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
         const std::size_t matched = Matched(*beats, reference, kTolerance);
         EXPECT_LE(reference.size() - matched + beats->size() - matched, 6u);
@@ -267,7 +260,7 @@ TEST(SignalQuality, WindowsAreTenSecondsAndAShortEndJoinsTheLast)
     const std::vector<int>& ecg = BundledEcg().samples;
     for (const Case& c : cases) {
         const std::vector<int> samples(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.seconds * kRate));
-        const SignalQuality quality = Judged(samples);
+        const SignalQuality quality = Judged(samples, kRate);
         std::vector<double> ends;
         for (const QualityWindow& window : quality.Windows())
             ends.push_back(window.to / kRate);
@@ -279,7 +272,7 @@ TEST(SignalQuality, WindowsAreTenSecondsAndAShortEndJoinsTheLast)
 TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
 {
     const std::vector<int> samples = MuscleNoise(6);
-    const SignalQuality whole = Judged(samples);
+    const SignalQuality whole = Judged(samples, kRate);
     for (std::size_t block : {1u, 479u, 4800u, 65536u}) {
         SignalQuality quality(kRate);
         std::size_t judgedBeforeTheEnd = 0;
@@ -306,7 +299,7 @@ TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
 
 TEST(SignalQuality, TheLengthTransformFindsTheMitBihBeats)
 {
-    const SignalQuality quality = Judged(BundledEcg().samples);
+    const SignalQuality quality = Judged(BundledEcg().samples, kRate);
     const std::vector<std::size_t>& beats = quality.LengthTransformBeats();
     const std::size_t matched = Matched(beats, BundledEcg().reference, kTolerance);
     EXPECT_GE(100.0 * matched / BundledEcg().reference.size(), 99.5);
