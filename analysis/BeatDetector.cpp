@@ -316,8 +316,8 @@ void BeatDetector::Consider(const Peak& peak)
         m_haveCandidateQrs = true;
         return;
     }
-    m_integratedPeaks.noise = kPeakWeight * peak.integrated + (1.0 - kPeakWeight) * m_integratedPeaks.noise;
-    m_bandPeaks.noise = kPeakWeight * peak.band + (1.0 - kPeakWeight) * m_bandPeaks.noise;
+    Estimate::Follow(&m_integratedPeaks.noise, peak.integrated, kPeakWeight);
+    Estimate::Follow(&m_bandPeaks.noise, peak.band, kPeakWeight);
     m_noisePeaks.push_back(peak);
     while (m_noisePeaks.front().at + m_history < peak.at) {
         m_noisePeaks.pop_front();
@@ -412,8 +412,8 @@ void BeatDetector::Accept(const Peak& peak, bool searchedBack)
     }
     // One found by search-back weighs more.
     const double weight = searchedBack ? kSearchedBackPeakWeight : kPeakWeight;
-    m_integratedPeaks.signal = weight * peak.integrated + (1.0 - weight) * m_integratedPeaks.signal;
-    m_bandPeaks.signal = weight * peak.band + (1.0 - weight) * m_bandPeaks.signal;
+    Estimate::Follow(&m_integratedPeaks.signal, peak.integrated, weight);
+    Estimate::Follow(&m_bandPeaks.signal, peak.band, weight);
     m_pending.insert(std::upper_bound(m_pending.begin(), m_pending.end(), peak.rPeak), peak.rPeak);
     Schedule();
 }

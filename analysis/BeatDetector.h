@@ -54,6 +54,8 @@ private:
         double signal = 0.0, noise = 0.0;
         double Threshold(double share) const { return noise + share * (signal - noise); }
         void Scale(double factor) { signal *= factor; noise *= factor; }
+        // A running estimate moved by `weight` of the way to a peak.
+        static void Follow(double* estimate, double peak, double weight) { *estimate += weight * (peak - *estimate); }
     };
 
     void Take(int sample);

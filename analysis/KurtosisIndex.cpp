@@ -160,15 +160,17 @@ bool KurtosisIndex::QrsShaped(std::size_t at, std::size_t reach, std::size_t int
     const double most = slope(steepest);
     if (most == 0.0)
         return false;
+    // How steep a slope is the other way from the steepest.
+    auto back = [&](std::size_t k) { return most > 0 ? -slope(k) : slope(k); };
     // The steepest slope of the other sign near it, and the longest flat
     // run of slopes between the two.
-    std::size_t back = steepest;
+    std::size_t returning = steepest;
     for (std::size_t k = std::max(at - reach, steepest - std::min(steepest, search));
          k <= std::min(at + reach, steepest + search); ++k)
-        if (-slope(k) * (most > 0 ? 1.0 : -1.0) > -slope(back) * (most > 0 ? 1.0 : -1.0))
-            back = k;
+        if (back(k) > back(returning))
+            returning = k;
     std::size_t flat = 0, run = 0;
-    for (std::size_t k = std::min(back, steepest); k <= std::max(back, steepest); ++k) {
+    for (std::size_t k = std::min(returning, steepest); k <= std::max(returning, steepest); ++k) {
         run = std::fabs(slope(k)) < kFlatShare * std::fabs(most) ? run + 1 : 0;
         flat = std::max(flat, run);
     }
@@ -178,7 +180,7 @@ bool KurtosisIndex::QrsShaped(std::size_t at, std::size_t reach, std::size_t int
     while (end < at + reach && std::fabs(slope(end + 1)) >= kSteepShare * std::fabs(most))
         ++end;
     const double steepSamples = static_cast<double>((end - start + 1) * m_block);
-    return -slope(back) * (most > 0 ? 1.0 : -1.0) >= kLeastReturn * std::fabs(most) &&
+    return back(returning) >= kLeastReturn * std::fabs(most) &&
            static_cast<double>(flat * m_block) < kLongestTopSeconds * m_rate &&
            steepSamples < kLongestSteepSeconds * m_rate &&
            steepSamples < kMostSteepShareOfInterval * static_cast<double>(interval);
