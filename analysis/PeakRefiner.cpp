@@ -17,13 +17,31 @@ constexpr double kSettleSeconds = 0.100;   // for the low-pass to forget where i
 // The samples kept around a beat for its level cover where its peak is
 // looked for.
 static_assert(kReachBeforeSeconds <= kBaselineSeconds && kReachAfterSeconds <= kBaselineSeconds);
+// The usual QRS's shape covers its deflections either side of where it is
+// laid (60 ms, the most a narrow QRS reaches from its R peak), and a beat
+// laid on it is timed at its own extreme this near the deflection the
+// usual QRS is timed at.
+constexpr double kShapeHalfSeconds = 0.060, kSnapSeconds = 0.008;
+static_assert(kReachBeforeSeconds + kShapeHalfSeconds <= kBaselineSeconds + kSettleSeconds);
+
+// The deflection farthest from the level, up or down, in [first, last] of
+// `deviations`.
+std::size_t Farthest(const std::vector<double>& deviations, std::size_t first, std::size_t last)
+{
+    std::size_t peak = first;
+    for (std::size_t i = first; i <= last; ++i)
+        if (std::fabs(deviations[i]) > std::fabs(deviations[peak]))
+            peak = i;
+    return peak;
+}
 
 } // namespace
 
 PeakRefiner::PeakRefiner(double rate, std::size_t history)
     : m_rate(rate), m_reachBefore(Samples(kReachBeforeSeconds, rate)),
       m_reachAfter(Samples(kReachAfterSeconds, rate)), m_baseline(Samples(kBaselineSeconds, rate)),
-      m_settle(Samples(kSettleSeconds, rate)), m_samples(std::max(history, 2 * (m_baseline + m_settle) + 1))
+      m_settle(Samples(kSettleSeconds, rate)), m_snap(Samples(kSnapSeconds, rate)),
+      m_usual(Samples(kShapeHalfSeconds, rate)), m_samples(std::max(history, 2 * (m_baseline + m_settle) + 1))
 {
 }
 
@@ -34,8 +52,9 @@ void PeakRefiner::Add(const int* samples, std::size_t count)
 }
 
 // The stretch around a beat through the low-pass forwards and backwards, so
-// that its peak is not delayed.
-std::vector<double> PeakRefiner::Light(std::size_t from, std::size_t to) const
+// that its peak is not delayed, less its level around the beat (at `beat`
+// in the stretch).
+std::vector<double> PeakRefiner::Deviations(std::size_t from, std::size_t to, std::size_t beat) const
 {
     const double cutoff = std::min(kLightCutoff, 0.45 * m_rate);
     std::vector<double> light;
@@ -45,10 +64,18 @@ std::vector<double> PeakRefiner::Light(std::size_t from, std::size_t to) const
         light.push_back(forwards(m_samples[i] - start));
     for (std::size_t i = light.size(); i-- > 0;)
         light[i] = backwards(light[i]);
+    // The level around the QRS, from which its deflections are measured.
+    std::vector<double> around(light.begin() + static_cast<std::ptrdiff_t>(beat > m_baseline ? beat - m_baseline : 0),
+                               light.begin() + static_cast<std::ptrdiff_t>(std::min(light.size(), beat + m_baseline + 1)));
+    const auto middle = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
+    std::nth_element(around.begin(), middle, around.end());
+    const double level = *middle;
+    for (double& v : light)
+        v -= level;
     return light;
 }
 
-double PeakRefiner::Refine(std::size_t beat) const
+double PeakRefiner::Refine(std::size_t beat)
 {
     const std::size_t oldest = m_count > m_samples.Capacity() ? m_count - m_samples.Capacity() : 0;
     if (beat < oldest + 1 || beat + 1 >= m_count)
@@ -56,25 +83,18 @@ double PeakRefiner::Refine(std::size_t beat) const
     const std::size_t reach = m_baseline + m_settle;
     const std::size_t from = std::max(oldest, beat > reach ? beat - reach : 0);
     const std::size_t to = std::min(m_count - 1, beat + reach);
-    const std::vector<double> light = Light(from, to);
-    auto at = [&](std::size_t i) { return light[i - from]; };
-    // The level around the QRS, from which its deflections are measured.
-    std::vector<double> around;
-    for (std::size_t i = std::max(from, beat > m_baseline ? beat - m_baseline : 0);
-         i <= std::min(to, beat + m_baseline); ++i)
-        around.push_back(at(i));
-    const auto middle = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
-    std::nth_element(around.begin(), middle, around.end());
-    const double level = *middle;
-    // The deflection farthest from it, up or down: the QRS's polarity.
+    const std::vector<double> deviations = Deviations(from, to, beat - from);
     // Strictly inside the stretch, so that the parabola has both neighbours.
-    std::size_t peak = beat;
-    for (std::size_t i = std::max(from + 1, beat > m_reachBefore ? beat - m_reachBefore : 0);
-         i <= std::min(to - 1, beat + m_reachAfter); ++i)
-        if (std::fabs(at(i) - level) > std::fabs(at(peak) - level))
-            peak = i;
-    const double before = at(peak - 1), here = at(peak), after = at(peak + 1);
+    const std::size_t at = beat - from, last = deviations.size() - 2;
+    const std::size_t first = std::max<std::size_t>(1, at > m_reachBefore ? at - m_reachBefore : 0);
+    const std::size_t own = Farthest(deviations, first, std::min(last, at + m_reachAfter));
+    const std::optional<std::size_t> usual = m_usual.Time(deviations, first, std::min(last, at + m_reachAfter), own);
+    const std::size_t peak = usual && *usual >= first && *usual <= last
+                                 ? Farthest(deviations, std::max(first, *usual - std::min(*usual, m_snap)),
+                                            std::min(last, *usual + m_snap))
+                                 : own;
+    const double before = deviations[peak - 1], here = deviations[peak], after = deviations[peak + 1];
     const double bend = before - 2.0 * here + after;
     const double offset = bend != 0.0 ? 0.5 * (before - after) / bend : 0.0;
-    return static_cast<double>(peak) + std::clamp(offset, -0.5, 0.5);
+    return static_cast<double>(from + peak) + std::clamp(offset, -0.5, 0.5);
 }

@@ -8,10 +8,14 @@
 // delays nothing), from 100 ms before the detector's time to 50 ms after,
 // at the QRS's own polarity (a QRS whose largest deflection points down is
 // timed at that), and put between samples by the parabola through the
-// extreme and its two neighbours.
+// extreme and its two neighbours. A beat shaped as the recording's usual
+// QRS is timed at the deflection the usual QRS is (QrsTemplate), so that a
+// QRS with two deflections of about one size is timed at the same one each
+// beat.
 #ifndef ANALYSIS_PEAKREFINER_H
 #define ANALYSIS_PEAKREFINER_H
 
+#include "QrsTemplate.h"
 #include "SignalHistory.h"
 
 #include <cstddef>
@@ -26,19 +30,23 @@ public:
     void Add(const int* samples, std::size_t count);
     // The refined time of a beat at sample `beat`, counted from the first
     // sample added; the beat itself when its samples are no longer kept.
-    double Refine(std::size_t beat) const;
+    // Beats are refined in their order: each one may change the usual QRS.
+    double Refine(std::size_t beat);
     // Whether the samples a beat's time is taken from are all in, so that
     // its time does not depend on the blocks they came in.
     bool Ready(std::size_t beat) const { return beat + m_baseline + m_settle < m_count; }
 
 private:
-    std::vector<double> Light(std::size_t from, std::size_t to) const;
+    std::vector<double> Deviations(std::size_t from, std::size_t to, std::size_t beat) const;
 
     double m_rate;
     // Samples before and after a beat where its peak is looked for; either
     // side of it, the stretch its level is the median of, and the
     // low-pass's start before that.
     std::size_t m_reachBefore, m_reachAfter, m_baseline, m_settle;
+    // How near the usual QRS's deflection a beat's own is looked for.
+    std::size_t m_snap;
+    QrsTemplate m_usual;
     SignalHistory m_samples;
     std::size_t m_count = 0;
 };

@@ -209,6 +209,48 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
     EXPECT_EQ(refiner.Refine(479), 479.0) << "so does one at the last sample";
 }
 
+// A QRS with two troughs of about one depth, now the one deeper, now the
+// other: every beat of that shape is timed at the same trough, so that its
+// intervals do not jump by the distance between them, and a beat of
+// another shape among them at its own largest deflection.
+TEST(PeakRefiner, TimesEveryBeatOfOneShapeAtTheSameDeflection)
+{
+    constexpr std::size_t kBeats = 30, kApart = 480, kEctopic = 20;
+    constexpr double kTroughsApart = 0.036 * kRate;
+    std::vector<double> ecg(kBeats * kApart + kApart, 512.0);
+    auto wave = [&](double centre, double height, double width) {
+        for (std::size_t i = 0; i < ecg.size(); ++i) {
+            const double d = (static_cast<double>(i) - centre) / (width * kRate);
+            ecg[i] += height * std::exp(-0.5 * d * d);
+        }
+    };
+    for (std::size_t k = 0; k < kBeats; ++k) {
+        const double centre = static_cast<double>((k + 1) * kApart);
+        if (k == kEctopic) {
+            wave(centre, 150, 0.030);
+            continue;
+        }
+        const bool firstDeeper = k % 2 == 0;
+        wave(centre - kTroughsApart / 2, firstDeeper ? -50 : -46, 0.008);
+        wave(centre, 20, 0.006);
+        wave(centre + kTroughsApart / 2, firstDeeper ? -46 : -50, 0.008);
+    }
+    const std::vector<int> samples(ecg.begin(), ecg.end());
+    PeakRefiner refiner(kRate, samples.size());
+    refiner.Add(samples.data(), samples.size());
+    std::vector<double> times;
+    for (std::size_t k = 0; k < kBeats; ++k)
+        times.push_back(refiner.Refine((k + 1) * kApart + 20));
+    for (std::size_t k = 0; k < kBeats; ++k) {
+        if (k != kEctopic) {
+            EXPECT_NEAR(times[k], static_cast<double>((k + 1) * kApart) - kTroughsApart / 2, 1.0)
+                << "beat " << k << " at the trough the first beat has deeper";
+        }
+    }
+    EXPECT_NEAR(times[kEctopic], static_cast<double>((kEctopic + 1) * kApart), 1.0)
+        << "the ectopic beat at its own peak";
+}
+
 // The rate and its 10-beat extremes are of NN intervals, and of premature
 // beats with their pauses, each pair as two beats: a missed beat's double
 // interval, or a false beat's two short ones, do not enter them.
