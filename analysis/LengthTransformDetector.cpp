@@ -9,13 +9,17 @@ namespace {
 
 // Zong, Moody and Jiang's own figures: the 16 Hz low-pass (here two
 // second-order sections), the 130 ms window the curve's length is taken
-// over, the 250 ms eye-closing period after a QRS, the threshold at a
-// third of the QRS lengths' level (the level over 3), and each QRS's length moving that level
-// by an eighth of the difference.
+// over, the 250 ms eye-closing period after a QRS, and each QRS's length
+// moving the QRS lengths' level by an eighth of the difference. The
+// threshold is a quarter of that level, as Pan and Tompkins' is of theirs,
+// where Zong, Moody and Jiang take a third: the length grows faster than
+// the QRS's height, and QRS complexes alternating with others 0.4 as tall
+// have 0.27 of their length, under a third of the level of the tall ones
+// alone, which is all the level learns once the small ones are missed.
 constexpr double kLowPassHz = 16.0;
 constexpr double kWindowSeconds = 0.130;
 constexpr double kEyeClosingSeconds = 0.250;
-constexpr double kLevelOverThreshold = 3.0;
+constexpr double kLevelOverThreshold = 4.0;
 constexpr double kLevelWeight = 1.0 / 8.0;
 
 // The length of one sample's step of a flat line: below it a step counts
@@ -79,13 +83,19 @@ void LengthTransformDetector::Finish(std::vector<std::size_t>* beats)
         Learn(m_count);
     while (m_learnt && m_next < m_count)
         Consider(m_next++, beats);
+    if (m_pending)
+        beats->push_back(m_last);
+    m_pending = false;
 }
 
+// A beat is told once its eye-closing period is over, for a QRS inside it
+// may take its place.
 std::size_t LengthTransformDetector::Settled() const
 {
     if (!m_learnt)
         return 0;
-    return m_next > m_window ? m_next - m_window : 0;
+    const std::size_t settled = m_next > m_window ? m_next - m_window : 0;
+    return m_pending ? std::min(settled, m_last) : settled;
 }
 
 void LengthTransformDetector::Filter(int sample)
@@ -149,15 +159,16 @@ void LengthTransformDetector::Learn(std::size_t samples)
 
 void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* beats)
 {
-    if (i >= m_quietSince + m_quiet) {
-        double highest = 0.0;
-        for (std::size_t j = m_quietSince; j <= i; ++j)
-            highest = std::max(highest, m_length[j]);
-        m_qrsLength = std::max(kQuietLowering * m_qrsLength, std::min(m_qrsLength, highest));
-        m_threshold = m_qrsLength / kLevelOverThreshold;
-        m_quietSince = i;
+    LowerWhenQuiet(i);
+    if (m_pending && i >= m_last + m_eyeClosing) {
+        beats->push_back(m_last);
+        m_pending = false;
     }
-    if (!Starts(i))
+    const bool above = m_length[i] > m_threshold;
+    if (!above)
+        m_afterTWave = false;
+    const bool eyesClosed = m_haveLast && i < m_last + m_eyeClosing;
+    if (eyesClosed ? !(m_pending && RisesThrough(i)) : !Starts(i, above))
         return;
     // A tall P wave can rise through the threshold before its QRS: the QRS
     // is where the length is highest within the eye-closing period, and its
@@ -168,7 +179,13 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
             highest = j;
     const std::size_t onset = Onset(highest);
     const double sharpness = Sharpness(onset);
-    if (IsTWave(onset, sharpness)) {
+    // Inside the eye-closing period only a QRS beside which the beat before
+    // it would have been a T wave is one: that beat was a T or P wave taken
+    // for a QRS, and this QRS takes its place.
+    if (eyesClosed) {
+        if (kTWaveSharpnessShare * sharpness <= m_lastSharpness)
+            return;
+    } else if (IsTWave(onset, sharpness)) {
         m_afterTWave = true;
         return;
     }
@@ -179,26 +196,45 @@ void LengthTransformDetector::Consider(std::size_t i, std::vector<std::size_t>* 
     m_last = Deflection(onset);
     m_lastSharpness = sharpness;
     m_afterTWave = false;
-    m_haveLast = true;
-    beats->push_back(m_last);
+    m_haveLast = m_pending = true;
 }
 
-// Whether a QRS may start at i: where the length rises through the
-// threshold, as Zong, Moody and Jiang have it. A T wave can leave the
-// length above the threshold until the next QRS (at 150 a minute and
-// more), which would then rise through nothing: after one, each turn of
-// the length upwards while it stays above starts one too. Not after
-// anything else: in noise the length stays above the threshold for long,
-// and its turns would follow the noise as Pan and Tompkins' detector does,
-// so that the two would agree on it.
-bool LengthTransformDetector::Starts(std::size_t i)
+// Without a QRS for a while, the level falls (see kQuietSeconds).
+void LengthTransformDetector::LowerWhenQuiet(std::size_t i)
 {
-    const bool above = m_length[i] > m_threshold;
-    if (!above)
-        m_afterTWave = false;
-    if (m_haveLast && i < m_last + m_eyeClosing)
-        return false;
-    if (m_length[i - 1] <= m_threshold && above)
+    if (i < m_quietSince + m_quiet)
+        return;
+    double highest = 0.0;
+    for (std::size_t j = m_quietSince; j <= i; ++j)
+        highest = std::max(highest, m_length[j]);
+    m_qrsLength = std::max(kQuietLowering * m_qrsLength, std::min(m_qrsLength, highest));
+    m_threshold = m_qrsLength / kLevelOverThreshold;
+    m_quietSince = i;
+}
+
+bool LengthTransformDetector::RisesThrough(std::size_t i) const
+{
+    return m_length[i - 1] <= m_threshold && m_length[i] > m_threshold;
+}
+
+// Whether a QRS may start at i, after the eye-closing period: where the
+// length rises through the threshold, as Zong, Moody and Jiang have it. A
+// T wave can leave the length above the threshold until the next QRS (at
+// 150 a minute and more), which would then rise through nothing: after
+// one, each turn of the length upwards while it stays above starts one
+// too. Not after anything else: in noise the length stays above the
+// threshold for long, and its turns would follow the noise as Pan and
+// Tompkins' detector does, so that the two would agree on it.
+bool LengthTransformDetector::Starts(std::size_t i, bool above)
+{
+    // At a fast rate a tall T wave holds the length above the threshold as
+    // the eye-closing period ends, and until the next QRS: what held it
+    // there was a T wave when it is smooth, and the next QRS starts on a
+    // turn as after a T wave that was judged one.
+    if (m_haveLast && i == m_last + m_eyeClosing && above &&
+        Sharpness(i - m_window) < kTWaveSharpnessShare * m_lastSharpness)
+        m_afterTWave = true;
+    if (RisesThrough(i))
         return true;
     return m_afterTWave && i >= 2 && m_length[i - 1] < m_length[i - 2] && m_length[i] > m_length[i - 1];
 }

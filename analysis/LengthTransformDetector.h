@@ -5,21 +5,27 @@
 // from the ECG's own range and the rate) stands out
 // where the QRS is steep and long, while low noise counts only with its
 // square and slow wander hardly at all. A QRS is where that length rises
-// through a threshold, a third of the recent QRS lengths; none is taken in
+// through a threshold, a quarter of the recent QRS lengths; none is taken in
 // the 250 ms after one (the eye-closing period), which at 240 a minute is
 // the whole interval: there it finds every other beat. The QRS onset is the
 // length's last low point before the crossing, and the beat is placed at
 // the largest deflection from the onset within 130 ms, where an R peak is.
 //
 // A tall T wave is as long a curve as the QRS after the 16 Hz low-pass,
-// and comes after the eye-closing period when the QT is long; Zong, Moody
-// and Jiang leave it to that period. Here, as Pan and Tompkins' T-wave test
+// and comes after the eye-closing period when the QT is long, or holds the
+// length above the threshold past that period and into the next QRS at a
+// fast rate; Zong, Moody and Jiang leave it to that period. Here, as Pan and Tompkins' T-wave test
 // does with slopes but on what tells the two apart best, a candidate that
 // starts within 0.6 s of the last QRS (where a long QT's T wave ends) and
 // whose 15-25 Hz content is under a quarter of that QRS's is a T wave: a
 // peaked T wave 1.2 times the QRS's height holds a sixth of a narrow QRS's,
 // a QRS half as wide again a third. A wide QRS (a ventricular beat) that
-// early after a narrow one is taken for a T wave too.
+// early after a narrow one is taken for a T wave too. The other way round,
+// a QRS inside the eye-closing period after a beat whose content was under
+// a quarter of its own takes that beat's place: the beat was a T or P wave
+// (the recording's first wave may be a T wave, with no QRS before it to
+// judge it by, and then each QRS would fall in the eye-closing period after
+// the next T wave).
 #ifndef ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 #define ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 
@@ -46,7 +52,9 @@ private:
     template <typename PerSecond>
     double MedianPerSecond(std::size_t samples, PerSecond of) const;
     void Consider(std::size_t i, std::vector<std::size_t>* beats);
-    bool Starts(std::size_t i);
+    void LowerWhenQuiet(std::size_t i);
+    bool RisesThrough(std::size_t i) const;
+    bool Starts(std::size_t i, bool above);
     std::size_t Onset(std::size_t crossing) const;
     std::size_t Deflection(std::size_t onset) const;
     double Sharpness(std::size_t onset) const;
@@ -67,6 +75,7 @@ private:
     double m_threshold = 0.0;
     std::size_t m_last = 0;    // the last crossing taken as a QRS
     bool m_haveLast = false;
+    bool m_pending = false; // the last QRS not yet told
     double m_lastSharpness = 0.0; // the last QRS's largest 15-25 Hz value
     bool m_afterTWave = false; // the length has stayed above the threshold since a T wave
     std::size_t m_quietSince = 0; // the threshold last lowered, or a QRS found

@@ -1,9 +1,10 @@
-// The Pan-Tompkins detector on ECGs whose every QRS is known: T waves as
-// tall as the QRS and close behind it, QRS complexes that alternate in
-// height, pacemaker spikes at the ADC's rail before paced complexes. Only
-// the QRS complexes are beats.
+// The two QRS detectors, Pan-Tompkins and the length transform, on ECGs
+// whose every QRS is known: T waves as tall as the QRS and close behind
+// it, QRS complexes that alternate in height, pacemaker spikes at the
+// ADC's rail before paced complexes. Only the QRS complexes are beats.
 #include "BeatDetector.h"
 #include "Biquad.h"
+#include "LengthTransformDetector.h"
 #include "SyntheticEcg.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,25 @@ TEST(BeatDetector, FindsEveryQrsAndNothingElse)
     }
 }
 
+// The length transform on the same ECGs. The recording starts inside a
+// beat: a T wave there, with no QRS before it to be judged by, may be
+// taken for one.
+TEST(LengthTransformDetector, FindsEveryQrsAndNothingElse)
+{
+    for (const Case& c : Cases()) {
+        LengthTransformDetector detector(kRate);
+        std::vector<std::size_t> beats, missed, extra;
+        detector.Add(c.ecg.samples.data(), c.ecg.samples.size(), &beats);
+        detector.Finish(&beats);
+        Compare(beats, c.ecg.beats, &missed, &extra);
+        EXPECT_TRUE(missed.empty()) << c.what << ": " << missed.size() << " of " << c.ecg.beats.size()
+                                    << " missed, at" << Seconds(missed) << " s";
+        const bool onlyBeforeTheFirst = extra.size() == 1 && extra.front() < c.ecg.beats.front();
+        EXPECT_TRUE(extra.empty() || onlyBeforeTheFirst)
+            << c.what << ": " << extra.size() << " extra, at" << Seconds(extra) << " s";
+    }
+}
+
 // A beat's sample is in its QRS, not at a pacemaker's spike before it.
 TEST(BeatDetector, APacedBeatLiesInItsQrsNotAtTheSpike)
 {
@@ -162,23 +182,35 @@ TEST(BeatDetector, APacedBeatLiesInItsQrsNotAtTheSpike)
         EXPECT_GT(beats[k] + spike / 2, ecg.beats[k]) << "beat " << k;
 }
 
-// However the samples come in, the beats are the same, each told once and
-// in order, and none before what the detector said was settled.
+// The beats `Detector` finds in `samples` given to it in blocks of `block`
+// samples; each beat must lie at or after what it said was settled before.
+template <typename Detector>
+std::vector<std::size_t> InBlocks(const std::vector<int>& samples, std::size_t block, const std::string& what)
+{
+    Detector detector(kRate);
+    std::vector<std::size_t> beats;
+    for (std::size_t at = 0; at < samples.size(); at += block) {
+        const std::size_t settled = detector.Settled(), before = beats.size();
+        detector.Add(samples.data() + at, std::min(block, samples.size() - at), &beats);
+        for (std::size_t b = before; b < beats.size(); ++b)
+            EXPECT_GE(beats[b], settled) << what << ", blocks of " << block;
+    }
+    detector.Finish(&beats);
+    return beats;
+}
+
+// However the samples come in, each detector's beats are the same, each
+// told once and in order, and none before what the detector said was
+// settled.
 TEST(BeatDetector, TheBeatsDoNotDependOnTheBlocks)
 {
     for (const Case& c : Cases()) {
         const std::vector<std::size_t> whole = DetectBeats(c.ecg.samples, kRate);
+        const std::vector<std::size_t> second = InBlocks<LengthTransformDetector>(c.ecg.samples, c.ecg.samples.size(), c.what);
         for (std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(480), std::size_t(5000)}) {
-            BeatDetector detector(kRate);
-            std::vector<std::size_t> beats;
-            for (std::size_t at = 0; at < c.ecg.samples.size(); at += block) {
-                const std::size_t settled = detector.Settled(), before = beats.size();
-                detector.Add(c.ecg.samples.data() + at, std::min(block, c.ecg.samples.size() - at), &beats);
-                for (std::size_t b = before; b < beats.size(); ++b)
-                    ASSERT_GE(beats[b], settled) << c.what << ", blocks of " << block;
-            }
-            detector.Finish(&beats);
-            EXPECT_EQ(beats, whole) << c.what << ", blocks of " << block;
+            EXPECT_EQ(InBlocks<BeatDetector>(c.ecg.samples, block, c.what), whole) << c.what << ", blocks of " << block;
+            EXPECT_EQ(InBlocks<LengthTransformDetector>(c.ecg.samples, block, c.what), second)
+                << c.what << ", the length transform in blocks of " << block;
         }
     }
 }

@@ -44,11 +44,6 @@ SyntheticEcg Steady(double bpm, TWave t)
 struct CleanCase {
     std::string what;
     SyntheticEcg recording;
-    // The length transform misses every other beat (a T wave this tall at
-    // this rate ends inside its eye-closing period; a QRS 0.4 of the one
-    // before stays under its threshold): the window is good all the same,
-    // for the beats show it wrong.
-    bool secondMissesHalf = false;
 };
 
 std::vector<CleanCase> CleanEcgs()
@@ -57,20 +52,19 @@ std::vector<CleanCase> CleanEcgs()
     struct Row {
         double bpm;
         TWave t;
-        bool secondMissesHalf = false;
     };
     const Row rows[] = {
         {40, {0.5, 0.035, 0.45}},  {40, {0.9, 0.035, 0.35}},  {40, {1.2, 0.035, 0.45}},  {40, {1.2, 0.060, 0.45}},
         {60, {0.7, 0.035, 0.25}},  {60, {0.9, 0.035, 0.45}},  {60, {1.2, 0.035, 0.35}},  {60, {1.2, 0.060, 0.35}},
         {80, {0.7, 0.035, 0.35}},  {80, {1.2, 0.035, 0.25}},  {80, {1.2, 0.060, 0.35}},  {100, {0.9, 0.035, 0.35}},
-        {100, {1.2, 0.035, 0.25}}, {100, {1.2, 0.060, 0.35}}, {150, {0.7, 0.035, 0.25}}, {150, {1.2, 0.060, 0.25}, true},
+        {100, {1.2, 0.035, 0.25}}, {100, {1.2, 0.060, 0.35}}, {150, {0.7, 0.035, 0.25}}, {150, {1.2, 0.060, 0.25}},
     };
     for (const Row& row : rows)
         cases.push_back({"T wave " + std::to_string(row.t.mv).substr(0, 3) + " mV, sigma " +
                              std::to_string(static_cast<int>(row.t.sigma * 1000)) + " ms, " +
                              std::to_string(row.t.after).substr(0, 4) + " s after R, " +
                              std::to_string(static_cast<int>(row.bpm)) + " bpm",
-                         Steady(row.bpm, row.t), row.secondMissesHalf});
+                         Steady(row.bpm, row.t)});
     // A long QT: the T wave's peak 440 ms after the R wave.
     cases.push_back({"long QT, 50 bpm", Steady(50, {0.9, 0.060, 0.44})});
     // Sinus arrhythmia (a fifth of the interval, at 0.2 Hz) with P waves
@@ -81,11 +75,10 @@ std::vector<CleanCase> CleanEcgs()
                              return SyntheticBeat{interval, BeatInTime(interval, {0.4, 0.060, 0.28}, 1.0, kNormalQrsSigma, p)};
                          })});
     // QRS complexes alternating in height, every other one at 0.4 of the
-    // others (every other one was lost).
+    // others (the length transform lost every other one).
     cases.push_back({"QRS heights alternating, 75 bpm", Synthetic([k = 0](double) mutable {
                          return SyntheticBeat{0.8, BeatInTime(0.8, {0.2, 0.060, 0.30}, k++ % 2 == 0 ? 1.0 : 0.4)};
-                     }),
-                     true});
+                     })});
     for (double t : {0.6, 1.0, 1.2})
         cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", Ec13TallTWave(t, 120, kRate)});
     return cases;
@@ -105,10 +98,7 @@ TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
             const std::size_t errors = truth.size() - matched + beats->size() - matched;
             const bool second = beats == &quality.LengthTransformBeats();
             // One beat may be missed or false while the thresholds are learnt.
-            if (second && c.secondMissesHalf)
-                EXPECT_NEAR(errors, truth.size() / 2, truth.size() / 10) << c.what << ": the length transform";
-            else
-                EXPECT_LE(errors, 1u) << c.what << (second ? ": the length transform" : ": Pan-Tompkins");
+            EXPECT_LE(errors, 1u) << c.what << (second ? ": the length transform" : ": Pan-Tompkins");
         }
         EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << c.what;
         EXPECT_NEAR(HeartRateOf(quality.GoodRuns(), kRate).mean, HeartRateOf(OneRun(truth), kRate).mean, 1.0)
@@ -116,19 +106,21 @@ TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
     }
 }
 
-// Where the length transform misses every other QRS, the output says that
-// it did and that the windows are good for the beats Pan-Tompkins found.
+// Where the length transform misses every other QRS (at 240 bpm each
+// comes as its 250 ms eye-closing period after the one before ends), the
+// output says that it did and that the windows are good for the beats
+// Pan-Tompkins found.
 TEST(SignalQuality, TheOutputSaysWhichDetectorFailed)
 {
-    const std::string file = TemporaryFile(PcmFileBytes(Steady(150, {1.2, 0.060, 0.25}).samples));
+    const std::string file = TemporaryFile(PcmFileBytes(Steady(240, {0.2, 0.035, 0.15}).samples));
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
     std::remove(file.c_str());
     ASSERT_EQ(run.status, 0) << run.err;
-    for (const char* line : {"signal quality: good in 12 of 12 windows",
-                             "\ngood windows where the length transform missed QRS complexes or took other waves "
+    for (const char* line : {"\ngood windows where the length transform missed QRS complexes or took other waves "
                              "for them: ",
-                             "\nheart rate: 150.0 bpm"})
+                             "\nheart rate: 240.0 bpm"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+    EXPECT_EQ(run.out.find("Pan-Tompkins missed"), std::string::npos) << run.out;
 }
 
 // A minute from a function generator, 400 counts peak to peak about the
