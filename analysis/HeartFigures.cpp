@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+std::vector<Pause> PausesOf(const BeatRuns& runs, double rate)
+{
+    std::vector<Pause> pauses;
+    for (const std::vector<double>& beats : runs)
+        for (std::size_t i = 1; i < beats.size(); ++i)
+            if (beats[i] - beats[i - 1] >= kPauseSeconds * rate)
+                pauses.push_back({beats[i - 1] / rate, (beats[i] - beats[i - 1]) / rate});
+    return pauses;
+}
+
 HeartFigures HeartFiguresOf(const SignalQuality& quality, double rate)
 {
     HeartFigures figures;
@@ -33,6 +43,7 @@ HeartFigures HeartFiguresOf(const SignalQuality& quality, double rate)
     const BeatRuns runs = quality.GoodRuns();
     figures.rate = HeartRateOf(runs, rate);
     figures.noRate = figures.rate.mean > 0 ? NoRate::None : NoRate::NoIntervals;
+    figures.pauses = PausesOf(runs, rate);
     figures.variability = HeartRateVariabilityOf(runs, rate);
     figures.variabilityGiven =
         figures.variability.intervals >= 2 && figures.variability.seconds >= kShortestVariabilitySeconds;

@@ -9,6 +9,7 @@
 #include "SignalQuality.h"
 
 #include <cstddef>
+#include <vector>
 
 // The heart rate needs good signal over half the recording, or over 5
 // minutes: a few good windows do not stand for the rest.
@@ -21,7 +22,15 @@ enum class NoRate {
     NoQrs,         // no window holds a QRS
     AllPoor,       // no window is good
     TooLittleGood, // the good windows cover too little
-    NoIntervals    // the good windows hold no interval to count
+    NoIntervals    // the good windows hold no two beats in a row
+};
+
+// A gap between two beats of good signal this long or longer is a pause.
+constexpr double kPauseSeconds = 2.0;
+
+struct Pause {
+    double at = 0.0;      // the beat before the gap, in seconds from the recording's start
+    double seconds = 0.0; // the gap
 };
 
 struct HeartFigures {
@@ -30,10 +39,17 @@ struct HeartFigures {
     double goodSeconds = 0.0, allSeconds = 0.0;
     NoRate noRate = NoRate::NoWindows;
     HeartRate rate;
+    std::vector<Pause> pauses; // in good signal, in order
     bool variabilityGiven = false; // at least 5 minutes of NN intervals
     HeartRateVariability variability;
 };
 
+// The gaps of kPauseSeconds or more between two beats of one run, `runs`
+// in samples from the recording's start at `rate` a second.
+std::vector<Pause> PausesOf(const BeatRuns& runs, double rate);
+
+// The pauses are given where the rate is: a few good windows do not stand
+// for the rest.
 HeartFigures HeartFiguresOf(const SignalQuality& quality, double rate);
 
 #endif // ANALYSIS_HEARTFIGURES_H

@@ -33,6 +33,12 @@ void LetGo(fftw_plan plan)
     fftw_destroy_plan(plan);
 }
 
+// The Hann window over `size` samples, at sample i.
+double Hann(std::size_t i, std::size_t size)
+{
+    return 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(size));
+}
+
 } // namespace
 
 struct SpectrumAccumulator::Transform {
@@ -61,7 +67,7 @@ SpectrumAccumulator::SpectrumAccumulator(double rate, std::size_t segment)
 {
     m_buffer.reserve(segment);
     for (std::size_t i = 0; i < segment; ++i)
-        m_hann[i] = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(segment));
+        m_hann[i] = Hann(i, segment);
 }
 
 SpectrumAccumulator::~SpectrumAccumulator() = default;
@@ -107,30 +113,70 @@ void SpectrumAccumulator::AddSegment(const int* samples)
 
 namespace {
 
-// A periodogram's bins of white noise are exponential: among some thousand
-// the highest lies near 10 times their median. A peak stands three times
-// above that.
-constexpr double kPeakOverMedian = 30.0;
+// A peak is a local maximum that stands out of the spectrum around it: the
+// bins from half its frequency below it to half above (32 at least, and as
+// many on either side), whose median is the level there of a spectrum that
+// rises or falls. It stands out when white noise would put a bin there so
+// high once in a billion (6 Gaussian spreads): the mean of K periodograms'
+// bins of white noise is chi-square with nu = 2K degrees of freedom over
+// nu, whose quantile at z spreads is near (1 - 2/(9 nu) + z sqrt(2/(9 nu)))^3
+// (Wilson and Hilferty 1931), its median near (1 - 2/(9 nu))^3. Welch's
+// segments, overlapping by half, count as (K + 1) / 2 apart. A single
+// periodogram's peak then stands 34 times above the median (its highest
+// bin of white noise among some thousand lies near 10 times), an average
+// of 13 (15 minutes) 5.5 times.
+constexpr double kPeakSpreads = 6.0;
+constexpr std::size_t kLeastAround = 32;
+// The median of the spectrum around a peak from this many of its bins at
+// most, evenly spread.
+constexpr std::size_t kMedianBins = 256;
+// Hann's scalloping loss at worst, a wave half-way between two bins.
+constexpr double kHannScalloping = 0.72;
+// The smallest wave that is the signal's: rounding to counts leaves an
+// error of 1/12 count squared in all, so that no line of it reaches half
+// a count.
+constexpr double kLeastWave = 0.5;
 
-// The highest of the powers from bin `first` on; none when it does not stand
-// above the rounding of a flat signal, or out of the spectrum as a peak.
-SpectralPeak HighestPeak(const std::vector<double>& power, std::size_t first, double binWidth, double flat)
+double PeakOverMedian(std::size_t segments)
 {
-    first = std::max<std::size_t>(first, 1);
-    if (first >= power.size())
-        return {};
-    const auto highest = std::max_element(power.begin() + static_cast<std::ptrdiff_t>(first), power.end());
-    std::vector<double> searched(power.begin() + static_cast<std::ptrdiff_t>(first), power.end());
-    std::nth_element(searched.begin(), searched.begin() + static_cast<std::ptrdiff_t>(searched.size() / 2),
-                     searched.end());
-    const double median = searched[searched.size() / 2];
-    const double total = std::accumulate(searched.begin(), searched.end(), 0.0);
-    if (*highest <= flat || *highest <= 1e-12 * total || *highest < kPeakOverMedian * median)
-        return {};
-    SpectralPeak peak;
-    peak.frequency = static_cast<double>(highest - power.begin()) * binWidth;
-    peak.resolution = binWidth;
-    return peak;
+    const double nu = static_cast<double>(segments + 1);
+    const double bias = 1 - 2 / (9 * nu);
+    const double quantile = bias + kPeakSpreads * std::sqrt(2 / (9 * nu));
+    return quantile * quantile * quantile / (bias * bias * bias);
+}
+
+// Whether bin k stands `over` times above the median of the spectrum around it.
+bool StandsOut(const std::vector<double>& power, std::size_t k, double over, std::vector<double>& around)
+{
+    const std::size_t reach = std::min({std::max(kLeastAround, k / 2), k - 1, power.size() - 1 - k});
+    const std::size_t stride = 1 + 2 * reach / kMedianBins;
+    around.clear();
+    for (std::size_t i = k - reach; i <= k + reach; i += stride)
+        around.push_back(power[i]);
+    const auto middle = around.begin() + static_cast<std::ptrdiff_t>(around.size() / 2);
+    std::nth_element(around.begin(), middle, around.end());
+    return power[k] >= over * *middle;
+}
+
+// The highest local maximum of the powers, of `segments` periodograms of
+// `size` samples, from bin `first` on that holds a wave of half a count or
+// more and stands out of the spectrum around it.
+SpectralPeak HighestPeak(const std::vector<double>& power, std::size_t first, double binWidth, std::size_t size,
+                         std::size_t segments)
+{
+    const double gain = static_cast<double>(size) / 4; // Hann's, for a wave's peak
+    const double least = kHannScalloping * kLeastWave * kLeastWave * gain * gain * static_cast<double>(segments);
+    std::vector<std::size_t> maxima;
+    for (std::size_t k = std::max<std::size_t>(first, 1); k + 1 < power.size(); ++k)
+        if (power[k] > power[k - 1] && power[k] >= power[k + 1] && power[k] >= least)
+            maxima.push_back(k);
+    std::sort(maxima.begin(), maxima.end(), [&](std::size_t a, std::size_t b) { return power[a] > power[b]; });
+    const double over = PeakOverMedian(segments);
+    std::vector<double> around;
+    for (std::size_t k : maxima)
+        if (StandsOut(power, k, over, around))
+            return {static_cast<double>(k) * binWidth, binWidth};
+    return {};
 }
 
 // The power spectrum of the values, zero-padded to `size` points.
@@ -164,8 +210,7 @@ SpectralPeak SpectrumAccumulator::Peak(double lowest) const
     if (m_segments == 0)
         return SpectralPeakOf(m_buffer, m_rate, lowest);
     const double binWidth = m_rate / static_cast<double>(m_segment);
-    return HighestPeak(m_power, FirstBin(lowest, binWidth), binWidth,
-                       1e-6 * static_cast<double>(m_segment * m_segments));
+    return HighestPeak(m_power, FirstBin(lowest, binWidth), binWidth, m_segment, m_segments);
 }
 
 SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double lowest)
@@ -176,11 +221,10 @@ SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double
     const double mean = LevelsOf(samples).mean;
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
-        x[i] = samples[i] - mean;
+        x[i] = (samples[i] - mean) * Hann(i, n);
     const std::vector<double> power = PowerOf(x, n);
     const double binWidth = rate / static_cast<double>(n);
-    // Below this the recording is flat but for rounding.
-    return HighestPeak(power, FirstBin(lowest, binWidth), binWidth, 1e-6 * static_cast<double>(n));
+    return HighestPeak(power, FirstBin(lowest, binWidth), binWidth, n, 1);
 }
 
 namespace {

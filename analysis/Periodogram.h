@@ -12,12 +12,15 @@
 // A frequency, and how far apart the frequencies are that the method can
 // tell: the digits worth printing.
 struct SpectralPeak {
-    double frequency = 0; // Hz; 0 when there is no peak (a flat recording)
+    double frequency = 0; // Hz; 0 when no peak stands out
     double resolution = 0;
 };
 
 // The spectrum's highest peak at or above `lowest` Hz, from an FFT of the
-// whole recording less its mean.
+// whole recording less its mean, Hann-windowed: the highest local maximum
+// that holds a wave of half an ADC count or more (the rounding to counts
+// makes none) and stands out of the spectrum around it (Periodogram.cpp).
+// A spectrum that only falls from `lowest` on, as a random walk's, has none.
 SpectralPeak SpectralPeakOf(const std::vector<int>& samples, double rate, double lowest);
 
 // The spectrum of samples that come a block at a time, in bounded memory: a

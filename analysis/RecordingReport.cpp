@@ -17,6 +17,14 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kMargin = 15.0;
 constexpr double kTextMm = 2.7, kSmallTextMm = 2.3;
 constexpr double kFiguresTop = 40.0, kFiguresWidth = 175.0, kFiguresBottom = 92.0;
+// The band of the strip a trace that fits keeps to: below the beats'
+// marks, clear of the paper's bottom edge.
+constexpr double kTraceGapMm = 0.5;
+constexpr double kBandTop = kStripBox.top + kBeatMarkMm + kTraceGapMm;
+constexpr double kBandHeight = kStripBox.height - kBeatMarkMm - 2 * kTraceGapMm;
+constexpr double kStripBottom = kStripBox.top + kStripBox.height;
+// The pauses' marks along the top of the heart rate's chart.
+constexpr double kPauseMarkMm = 2.5;
 
 // The width a text takes in the current font.
 double WidthOf(cairo_t* cr, const std::string& text)
@@ -118,47 +126,180 @@ void DrawPaper(cairo_t* cr, const ReportBox& box)
     }
 }
 
-void DrawStrip(cairo_t* cr, const ReportContent& content)
+// Where on the strip a moment is, in seconds from its start.
+double StripX(double seconds)
 {
-    const ReportBox& box = kStripBox;
-    const double volts = VoltsPerCount(content.vref), mmPerVolt = StripMmPerVolt(content);
-    char label[160];
+    return kStripBox.left + seconds * kPaperMmPerSecond;
+}
+
+// How the strip's trace stands on the paper: its baseline (the median
+// sample) as far down the band as it is down the samples' range, so that
+// the room a range that fits leaves, or what one that does not fit loses,
+// is shared by the waves above the baseline and those below it in
+// proportion. A tall artefact then pushes the baseline to the band's edge,
+// not off the paper.
+struct StripScale {
+    double voltsPerCount = 0.0;
+    double mmPerVolt = 10.0;     // a volt at the ADC's input
+    double mmPerMillivolt = 0.0; // at the electrodes, with the gain
+    double baseline = 0.0;       // in counts
+    double baselineY = kBandTop + kBandHeight / 2;
+    bool cut = false; // some samples are beyond the paper
+
+    double Y(double count) const { return baselineY - (count - baseline) * voltsPerCount * mmPerVolt; }
+};
+
+// The strip's samples whole in the band: with the gain at 10 mm a mV, else
+// at 5, else at 5 and cut; without it, at the largest round scale that fits
+// (1, 2 or 5 times a power of ten mm a volt).
+StripScale StripScaleOf(const ReportContent& content)
+{
+    StripScale scale;
+    scale.voltsPerCount = VoltsPerCount(content.vref);
+    if (content.strip.empty())
+        return scale;
+    std::vector<int> sorted = content.strip;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    scale.baseline = sorted[sorted.size() / 2];
+    const auto [low, high] = std::minmax_element(content.strip.begin(), content.strip.end());
+    if (*high > *low)
+        scale.baselineY = kBandTop + kBandHeight * (*high - scale.baseline) / (*high - *low);
+    const double span = (*high - *low) * scale.voltsPerCount;
+    if (content.gain > 0) {
+        const double millivolts = span * 1000.0 / content.gain;
+        scale.mmPerMillivolt =
+            millivolts * kPaperMmPerMillivolt <= kBandHeight ? kPaperMmPerMillivolt : kHalfPaperMmPerMillivolt;
+        scale.mmPerVolt = scale.mmPerMillivolt * 1000.0 / content.gain;
+    } else if (span > 0) {
+        const double fit = kBandHeight / span;
+        const double power = std::pow(10.0, std::floor(std::log10(fit)));
+        const double mantissa = fit / power;
+        scale.mmPerVolt = (mantissa >= 5 ? 5 : mantissa >= 2 ? 2 : 1) * power;
+    }
+    scale.cut = scale.Y(*high) < kStripBox.top || scale.Y(*low) > kStripBottom;
+    return scale;
+}
+
+std::string StripLabel(const ReportContent& content, const StripScale& scale)
+{
     const double to = content.stripFrom + static_cast<double>(content.strip.size()) / content.rate;
+    char label[200];
     if (content.gain > 0)
-        std::snprintf(label, sizeof label, "strip: %.1f s to %.1f s, %.0f mm/s, %.0f mm/mV at the electrodes",
-                      content.stripFrom, to, kPaperMmPerSecond, kPaperMmPerMillivolt);
+        std::snprintf(label, sizeof label, "strip: %.1f s to %.1f s, %.0f mm/s, %.0f mm/mV at the electrodes%s%s",
+                      content.stripFrom, to, kPaperMmPerSecond, scale.mmPerMillivolt,
+                      scale.mmPerMillivolt < kPaperMmPerMillivolt ? " (10 mm/mV does not fit)" : "",
+                      scale.cut ? ", cut where marked" : "");
     else
         std::snprintf(label, sizeof label,
-                      "strip: %.1f s to %.1f s, %.0f mm/s, %.1f mm/V at the ADC's input (no gain given: "
-                      "scaled to fit)",
-                      content.stripFrom, to, kPaperMmPerSecond, mmPerVolt);
-    Text(cr, box.left, box.top - 2, label, kTextMm);
-    DrawPaper(cr, box);
-    if (content.strip.empty())
-        return;
-    double mean = 0.0;
-    for (int sample : content.strip)
-        mean += sample;
-    mean /= static_cast<double>(content.strip.size());
-    ClipTo(cr, box);
+                      "strip: %.1f s to %.1f s, %.0f mm/s, %g mm/V at the ADC's input (no gain given: scaled to fit)",
+                      content.stripFrom, to, kPaperMmPerSecond, scale.mmPerVolt);
+    return label;
+}
+
+// A black triangle outside the paper's edge, pointing away from it: up
+// above the top (side -1), down below the bottom (side 1).
+void CutMark(cairo_t* cr, double x, int side)
+{
+    const double edge = side < 0 ? kStripBox.top : kStripBottom;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x - 0.9, edge);
+    cairo_line_to(cr, x + 0.9, edge);
+    cairo_line_to(cr, x, edge + side * kCutMarkMm);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
+// The trace clipped to the paper, and a cut mark at the middle of each
+// stretch of it beyond the paper's edge.
+void DrawTrace(cairo_t* cr, const ReportContent& content, const StripScale& scale)
+{
+    ClipTo(cr, kStripBox);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 0.25);
     for (std::size_t i = 0; i < content.strip.size(); ++i) {
-        const double x = box.left + static_cast<double>(i) / content.rate * kPaperMmPerSecond;
-        const double y = box.top + box.height / 2 - (content.strip[i] - mean) * volts * mmPerVolt;
+        const double x = StripX(static_cast<double>(i) / content.rate), y = scale.Y(content.strip[i]);
         if (i == 0)
             cairo_move_to(cr, x, y);
         else
             cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
+    cairo_restore(cr);
+    int side = 0; // of the stretch beyond the paper from `beyond` on
+    std::size_t beyond = 0;
+    for (std::size_t i = 0; i <= content.strip.size(); ++i) {
+        const double y = i < content.strip.size() ? scale.Y(content.strip[i]) : kBandTop;
+        const int now = y < kStripBox.top ? -1 : y > kStripBottom ? 1 : 0;
+        if (now == side)
+            continue;
+        if (side != 0)
+            CutMark(cr, StripX(static_cast<double>(beyond + i - 1) / 2.0 / content.rate), side);
+        side = now;
+        beyond = i;
+    }
+}
+
+// An electrocardiograph's 1 mV pulse before the trace, 0.2 s long, on the
+// trace's baseline, held so that the pulse stays in the band.
+void DrawCalibration(cairo_t* cr, const StripScale& scale)
+{
+    const ReportBox& box = kCalibrationBox;
+    DrawPaper(cr, box);
+    const double height = scale.mmPerMillivolt;
+    const double base = std::clamp(scale.baselineY, kBandTop + height, kBandTop + kBandHeight);
+    const double rise = box.left + 2.0, fall = rise + kCalibrationSeconds * kPaperMmPerSecond;
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.25);
+    cairo_move_to(cr, box.left, base);
+    cairo_line_to(cr, rise, base);
+    cairo_line_to(cr, rise, base - height);
+    cairo_line_to(cr, fall, base - height);
+    cairo_line_to(cr, fall, base);
+    cairo_line_to(cr, box.left + box.width, base);
+    cairo_stroke(cr);
+}
+
+// Each pause the strip holds whole: a line between its beats' marks, its
+// length on it.
+void DrawStripPauses(cairo_t* cr, const ReportContent& content)
+{
+    const double to = content.stripFrom + static_cast<double>(content.strip.size()) / content.rate;
+    const double y = kStripBox.top + kBeatMarkMm / 2;
+    cairo_set_font_size(cr, kSmallTextMm);
+    for (const Pause& pause : content.pauses) {
+        if (pause.at < content.stripFrom || pause.at + pause.seconds > to)
+            continue;
+        char text[32];
+        std::snprintf(text, sizeof text, "pause %.2f s", pause.seconds);
+        const double left = StripX(pause.at - content.stripFrom), right = left + pause.seconds * kPaperMmPerSecond;
+        const double middle = (left + right) / 2, half = WidthOf(cr, text) / 2;
+        cairo_set_source_rgb(cr, 0.85, 0, 0);
+        cairo_set_line_width(cr, 0.2);
+        cairo_move_to(cr, left, y);
+        cairo_line_to(cr, middle - half - 1, y);
+        cairo_move_to(cr, middle + half + 1, y);
+        cairo_line_to(cr, right, y);
+        cairo_stroke(cr);
+        Text(cr, middle - half, y + 0.8, text, kSmallTextMm);
+    }
+}
+
+void DrawStrip(cairo_t* cr, const ReportContent& content)
+{
+    const StripScale scale = StripScaleOf(content);
+    Text(cr, kStripBox.left, kStripBox.top - 3, StripLabel(content, scale), kTextMm);
+    DrawPaper(cr, kStripBox);
+    if (content.strip.empty())
+        return;
+    if (content.gain > 0)
+        DrawCalibration(cr, scale);
+    DrawTrace(cr, content, scale);
     cairo_set_source_rgb(cr, 0.85, 0, 0);
     for (double beat : content.stripBeats) {
-        const double x = box.left + (beat - content.stripFrom) * kPaperMmPerSecond;
-        cairo_rectangle(cr, x - 0.4, box.top, 0.8, 3.0);
+        cairo_rectangle(cr, StripX(beat - content.stripFrom) - 0.4, kStripBox.top, 0.8, kBeatMarkMm);
         cairo_fill(cr);
     }
-    cairo_restore(cr);
+    DrawStripPauses(cr, content);
 }
 
 // Ticks along one side of a box, their labels beside them.
@@ -189,11 +330,38 @@ double Up(const ReportBox& box, double value, double low, double high)
     return box.top + box.height - (value - low) / (high - low) * box.height;
 }
 
+// The pauses as red marks along the chart's top, the longest with its
+// length under its mark.
+void DrawTrendPauses(cairo_t* cr, const ReportContent& content, double t0, double t1)
+{
+    if (content.pauses.empty())
+        return;
+    const ReportBox& box = kTrendBox;
+    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    for (const Pause& pause : content.pauses) {
+        const double left = Across(box, pause.at, t0, t1);
+        cairo_rectangle(cr, left, box.top, std::max(0.5, Across(box, pause.at + pause.seconds, t0, t1) - left),
+                        kPauseMarkMm);
+        cairo_fill(cr);
+    }
+    const Pause& longest = *std::max_element(content.pauses.begin(), content.pauses.end(),
+                                             [](const Pause& a, const Pause& b) { return a.seconds < b.seconds; });
+    char text[48];
+    std::snprintf(text, sizeof text, "longest pause %.2f s", longest.seconds);
+    cairo_set_font_size(cr, kSmallTextMm);
+    const double at = Across(box, longest.at, t0, t1), width = WidthOf(cr, text);
+    Text(cr, at + width < box.left + box.width - 1 ? at : at - width, box.top + kPauseMarkMm + 2.6, text, kSmallTextMm);
+}
+
 void DrawTrend(cairo_t* cr, const ReportContent& content)
 {
     const ReportBox& box = kTrendBox;
-    Text(cr, box.left, box.top - 2,
-         "heart rate over the recording (bpm, time in s); poor signal shaded orange, clipped grey", kTextMm);
+    char title[160];
+    std::snprintf(title, sizeof title,
+                  "heart rate over the recording (bpm, time in s); poor signal shaded orange, clipped grey; "
+                  "pauses of %g s or more marked red along the top",
+                  kPauseSeconds);
+    Text(cr, box.left, box.top - 2, title, kTextMm);
     const double t0 = content.origin, t1 = content.origin + std::max(content.seconds, 1e-3);
     double low = 40, high = 120;
     for (const auto& point : content.trend) {
@@ -225,6 +393,7 @@ void DrawTrend(cairo_t* cr, const ReportContent& content)
             cairo_line_to(cr, x, y);
     }
     cairo_stroke(cr);
+    DrawTrendPauses(cr, content, t0, t1);
     cairo_restore(cr);
     if (content.trend.empty())
         Text(cr, box.left + 4, box.top + box.height / 2, "no good signal to take a heart rate from", kTextMm);
@@ -260,11 +429,11 @@ void DrawPoincare(cairo_t* cr, const ReportContent& content)
     const ReportBox& box = kPoincareBox;
     Text(cr, box.left, box.top - 2, "Poincaré plot (ms)", kTextMm);
     Frame(cr, box);
+    // Under the plot, below its ticks: a cloud as wide as the axes leaves
+    // no corner of the plot free of points.
     char label[64];
-    std::snprintf(label, sizeof label, "SD1 %.1f ms", content.sd1);
-    Text(cr, box.left + 1.5, box.top + 3.5, label, kSmallTextMm);
-    std::snprintf(label, sizeof label, "SD2 %.1f ms", content.sd2);
-    Text(cr, box.left + 1.5, box.top + 6.5, label, kSmallTextMm);
+    std::snprintf(label, sizeof label, "SD1 %.1f ms, SD2 %.1f ms", content.sd1, content.sd2);
+    Text(cr, box.left, box.top + box.height + 6.6, label, kSmallTextMm);
     const auto [shortest, longest] = std::minmax_element(content.intervals.begin(), content.intervals.end());
     const double pad = std::max(10.0, 0.05 * (*longest - *shortest));
     const double low = *shortest - pad, high = *longest + pad;
@@ -327,6 +496,7 @@ void AddPanels(const SignalQuality& quality, const HeartFigures& heart, double r
             if (window.Good() && window.bpm > 0)
                 content->trend.emplace_back((window.from + window.to) / 2.0 / rate, window.bpm);
     }
+    content->pauses = heart.pauses;
     content->variability = heart.variabilityGiven;
     if (!heart.variabilityGiven)
         return;
@@ -339,22 +509,6 @@ void AddPanels(const SignalQuality& quality, const HeartFigures& heart, double r
     }
     content->sd1 = heart.variability.sd1;
     content->sd2 = heart.variability.sd2;
-}
-
-double StripMmPerVolt(const ReportContent& content)
-{
-    if (content.gain > 0)
-        return kPaperMmPerMillivolt * 1000.0 / content.gain;
-    const auto [low, high] = std::minmax_element(content.strip.begin(), content.strip.end());
-    const double span = content.strip.empty() ? 0.0 : (*high - *low) * VoltsPerCount(content.vref);
-    if (span <= 0)
-        return 10.0;
-    // Filling most of the box, on a round figure: 1, 2 or 5 times a power of
-    // ten.
-    const double fit = 0.8 * kStripBox.height / span;
-    const double power = std::pow(10.0, std::floor(std::log10(fit)));
-    const double mantissa = fit / power;
-    return (mantissa >= 5 ? 5 : mantissa >= 2 ? 2 : 1) * power;
 }
 
 bool WriteReport(const ReportContent& content, const std::string& path, std::string* error)

@@ -1,8 +1,9 @@
 // A recording's report: one A4 page, landscape, as a PDF whose text is
 // text. A header, the analysis's figures, a 10 s strip on ECG paper with
-// its beats marked, the heart rate over the whole recording with the poor
-// and clipped stretches shaded, and, when the variability is given, the
-// histogram of the normal-to-normal intervals and their Poincaré plot.
+// its beats and pauses marked, the heart rate over the whole recording
+// with the poor and clipped stretches shaded and the pauses marked, and,
+// when the variability is given, the histogram of the normal-to-normal
+// intervals and their Poincaré plot.
 #ifndef ANALYSIS_RECORDINGREPORT_H
 #define ANALYSIS_RECORDINGREPORT_H
 
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
-// ECG paper: 25 mm a second, and with a known gain 10 mm a millivolt.
-constexpr double kPaperMmPerSecond = 25.0, kPaperMmPerMillivolt = 10.0;
-constexpr double kStripSeconds = 10.0;
+// ECG paper: 25 mm a second, and with a known gain 10 mm a millivolt, or
+// 5 (an electrocardiograph's half gain) when the strip's samples do not fit
+// at 10; then a 1 mV calibration pulse of 0.2 s stands before the trace.
+constexpr double kPaperMmPerSecond = 25.0, kPaperMmPerMillivolt = 10.0, kHalfPaperMmPerMillivolt = 5.0;
+constexpr double kStripSeconds = 10.0, kCalibrationSeconds = 0.2;
 
 // A stretch of the recording, in seconds from its start.
 struct ReportSpan {
@@ -34,6 +37,7 @@ struct ReportContent {
     std::vector<int> strip;
     double stripFrom = 0.0;
     std::vector<double> stripBeats;
+    std::vector<Pause> pauses; // the analysis's, over the recording
     // The heart rate over the recording: (s, bpm) points of good signal;
     // the stretches that are not.
     std::vector<std::pair<double, double>> trend;
@@ -52,8 +56,13 @@ struct ReportBox {
     double left, top, width, height;
 };
 constexpr double kPageWidthMm = 297.0, kPageHeightMm = 210.0;
-constexpr ReportBox kStripBox = {23.5, 100.0, kStripSeconds * kPaperMmPerSecond, 40.0};
-constexpr ReportBox kTrendBox = {23.5, 156.0, kStripSeconds * kPaperMmPerSecond, 36.0};
+constexpr ReportBox kStripBox = {23.5, 100.0, kStripSeconds * kPaperMmPerSecond, 50.0};
+// The paper before the strip that holds its calibration pulse.
+constexpr ReportBox kCalibrationBox = {kStripBox.left - 10.0, kStripBox.top, 10.0, kStripBox.height};
+// The beats' marks along the strip's top, over no trace that fits; the
+// marks of a trace cut at the paper's edge, outside it.
+constexpr double kBeatMarkMm = 3.0, kCutMarkMm = 1.5;
+constexpr ReportBox kTrendBox = {23.5, 158.0, kStripSeconds * kPaperMmPerSecond, 36.0};
 constexpr ReportBox kHistogramBox = {196.0, 40.0, 42.0, 40.0};
 constexpr ReportBox kPoincareBox = {248.0, 40.0, 40.0, 40.0};
 
@@ -65,15 +74,10 @@ double StripStart(const SignalQuality& quality, double rate, double origin, doub
 // The panels' content from the analysis: the heart rate over the recording
 // (a point a beat from the good runs' intervals, or, when there are more
 // than kMostTrendPoints, a point a good window from its median interval),
-// the windows that are not good, and the NN intervals with their pairs
-// when the variability is given.
+// the windows that are not good, the pauses, and the NN intervals with
+// their pairs when the variability is given.
 constexpr std::size_t kMostTrendPoints = 4000;
 void AddPanels(const SignalQuality& quality, const HeartFigures& heart, double rate, ReportContent* content);
-
-// The strip's vertical scale in mm a volt at the ADC's input: 10 mm a mV
-// at the electrodes with the gain, else what fits the strip's samples in
-// its box.
-double StripMmPerVolt(const ReportContent& content);
 
 // False with the system's reason when the file cannot be written.
 bool WriteReport(const ReportContent& content, const std::string& path, std::string* error);

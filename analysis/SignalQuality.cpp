@@ -1,16 +1,32 @@
 #include "SignalQuality.h"
 
+#include "SampleCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <future>
 #include <numeric>
+
+namespace {
+
+// KurtosisIndex::Of needs the samples this far past a window.
+constexpr double kKurtosisReachSeconds = 0.5;
+// Latest() judges its stretch over the samples from this long before it:
+// the kurtosis index's baseline there reaches 0.5 s back.
+constexpr double kLiveLeadSeconds = 1.0;
+// How far behind the last sample Latest()'s stretch may end and still be
+// judged whole; the detectors are settled about a second behind.
+constexpr double kLiveLagSeconds = 5.0;
+
+} // namespace
 
 SignalQuality::SignalQuality(double rate, std::size_t origin)
     : m_rate(rate), m_window(static_cast<std::size_t>(std::lround(kWindowSeconds * rate))),
       m_tolerance(static_cast<std::size_t>(std::lround(kBeatMatchSeconds * rate))), m_origin(origin), m_detector(rate),
       m_lengthTransform(rate), m_kurtosis(rate), m_refiner(rate, m_detector.History()),
       m_beatReach(static_cast<std::size_t>(std::lround(kBeatReachSeconds * rate))),
-      m_markReach(static_cast<std::size_t>(std::lround(kMarkReachSeconds * rate)))
+      m_markReach(static_cast<std::size_t>(std::lround(kMarkReachSeconds * rate))),
+      m_recent(m_window + Samples(kLiveLeadSeconds + kLiveLagSeconds, rate))
 {
 }
 
@@ -65,6 +81,7 @@ void SignalQuality::AddBlock(const int* samples, std::size_t count)
     m_detector.Add(samples, count, &m_found);
     TakeFound(m_found, &m_detected);
     TakeRefined(false);
+    Keep(samples, count);
     CountClipped(samples, count);
     if (beside.valid())
         beside.get();
@@ -113,13 +130,24 @@ void SignalQuality::TakeRefined(bool all)
     }
 }
 
+void SignalQuality::Keep(const int* samples, std::size_t count)
+{
+    for (std::size_t i = count - std::min(count, m_recent.Capacity()); i < count; ++i)
+        m_recent[m_count + i] = {samples[i], false};
+}
+
+// A sample may be told clipped seconds after it came (a flat top once it is
+// held again).
 void SignalQuality::CountClipped(const int* samples, std::size_t count)
 {
-    m_railRuns.Add(samples, count, [this](std::size_t i) {
+    const std::size_t end = m_count + count;
+    m_railRuns.Add(samples, count, [this, end](std::size_t i) {
         const std::size_t k = i / m_window;
         if (k >= m_clipped.size())
             m_clipped.resize(k + 1, 0);
         ++m_clipped[k];
+        if (i + m_recent.Capacity() >= end)
+            m_recent[i].clipped = true;
     });
 }
 
@@ -168,9 +196,19 @@ double BeatsAlike(std::vector<std::size_t>::const_iterator first, std::vector<st
 // `to` counts from the origin.
 void SignalQuality::Judge(std::size_t to)
 {
+    const std::size_t from = m_windows.empty() ? m_origin : m_windows.back().to;
+    QualityWindow window = Assessed(from, m_origin + to, m_kurtosis, m_origin);
+    for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
+        window.clipped += m_clipped[k];
+    m_windows.push_back(window);
+}
+
+QualityWindow SignalQuality::Assessed(std::size_t from, std::size_t to, KurtosisIndex& kurtosis,
+                                      std::size_t kurtosisFrom) const
+{
     QualityWindow window;
-    window.from = m_windows.empty() ? m_origin : m_windows.back().to;
-    window.to = m_origin + to;
+    window.from = from;
+    window.to = to;
     const BeatMatch match = MatchBeats(m_beats, m_lengthTransformBeats, window.from, window.to, m_tolerance);
     window.agreement = match.Agreement();
     const auto first = std::lower_bound(m_beats.begin(), m_beats.end(), window.from);
@@ -184,23 +222,54 @@ void SignalQuality::Judge(std::size_t to)
     // beats in must not pass for want of them.
     std::vector<std::size_t> either(first, last);
     either.insert(either.end(), secondFirst, secondLast);
-    window.qrsShaped = m_kurtosis.QrsShapedShare(either.begin(), either.end(), m_origin,
-                                                 interval != 0 ? interval : MedianInterval(secondFirst, secondLast));
+    window.qrsShaped = kurtosis.QrsShapedShare(either.begin(), either.end(), kurtosisFrom,
+                                               interval != 0 ? interval : MedianInterval(secondFirst, secondLast));
     std::vector<double> left;
     std::size_t leftFrom = 0;
-    window.peaks = m_kurtosis.Of(window.from - m_origin, to, &left, &leftFrom);
+    window.peaks = kurtosis.Of(window.from - kurtosisFrom, window.to - kurtosisFrom, &left, &leftFrom);
     // Each beat from half the median interval before its R peak to half
     // after, or 250 ms when that is shorter: the QRS and the waves beside
     // it; a longer stretch would reach into the next beats, which come at
     // varying intervals.
-    const BeatShapes shapes(left, m_origin + leftFrom, m_kurtosis.Block(),
-                            std::min(interval / 2, m_beatReach) / m_kurtosis.Block());
+    const BeatShapes shapes(left, kurtosisFrom + leftFrom, kurtosis.Block(),
+                            std::min(interval / 2, m_beatReach) / kurtosis.Block());
     window.alike = BeatsAlike(first, last, shapes);
     if (window.agreement < kGoodAgreement)
         window.blame = BlameOf(match, shapes, m_markReach);
-    for (std::size_t k = (window.from - m_origin) / m_window; k < m_clipped.size() && k * m_window < to; ++k)
-        window.clipped += m_clipped[k];
-    m_windows.push_back(window);
+    return window;
+}
+
+std::size_t SignalQuality::SettledEnd() const
+{
+    const std::size_t settled = std::min(m_detector.Settled(), m_lengthTransform.Settled());
+    std::size_t end = settled > m_tolerance ? settled - m_tolerance : 0;
+    const std::size_t reach = Samples(kKurtosisReachSeconds, m_rate);
+    end = std::min(end, m_count > reach ? m_count - reach : 0);
+    if (m_times.size() < m_detected.size())
+        end = std::min(end, m_detected[m_times.size()] - m_origin);
+    return end;
+}
+
+// Its own kurtosis index over the samples kept: the same samples give the
+// same values as the recording's, block for block.
+std::optional<QualityWindow> SignalQuality::Latest() const
+{
+    const std::size_t to = SettledEnd();
+    const std::size_t lead = Samples(kLiveLeadSeconds, m_rate);
+    const std::size_t kept = m_count - std::min(m_count, m_recent.Capacity());
+    const std::size_t from = std::max(to > m_window ? to - m_window : 0, kept > 0 ? kept + lead : 0);
+    if (to < from + m_window / 2)
+        return std::nullopt;
+    KurtosisIndex kurtosis(m_rate);
+    const std::size_t start = from > lead ? (from - lead) / kurtosis.Block() * kurtosis.Block() : 0;
+    std::vector<int> samples;
+    for (std::size_t i = start; i < m_count; ++i)
+        samples.push_back(m_recent[i].value);
+    kurtosis.Add(samples.data(), samples.size());
+    QualityWindow window = Assessed(m_origin + from, m_origin + to, kurtosis, m_origin + start);
+    for (std::size_t i = from; i < to; ++i)
+        window.clipped += m_recent[i].clipped ? 1 : 0;
+    return window;
 }
 
 const QualityWindow* SignalQuality::WindowOf(std::size_t sample) const

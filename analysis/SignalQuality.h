@@ -26,8 +26,10 @@
 #include "KurtosisIndex.h"
 #include "LengthTransformDetector.h"
 #include "PeakRefiner.h"
+#include "SignalHistory.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 constexpr double kWindowSeconds = 10.0;
@@ -75,6 +77,14 @@ struct QualityWindow {
 // joins the window before it. The samples may be a stretch of a recording
 // that begins at sample `origin`: the beats and the windows are then given
 // by their index in the recording, and the windows start at the stretch.
+//
+// A window is judged some 15 s after its start, for it must wait to know
+// the next is no short end. A live view cannot wait that long, so Latest()
+// judges, each time it is asked, the last 10 s that both detectors are
+// settled on (about a second behind the last sample) as a window is judged,
+// over the same samples and beats. That judgement is provisional: it is
+// kept nowhere, and the windows, their verdicts and the figures of the
+// whole recording do not depend on it.
 class SignalQuality {
 public:
     explicit SignalQuality(double rate, std::size_t origin = 0);
@@ -86,6 +96,8 @@ public:
     // its R peak (its refined time's sample).
     const std::vector<std::size_t>& Beats() const { return m_beats; }
     const std::vector<std::size_t>& LengthTransformBeats() const { return m_lengthTransformBeats; }
+    // Their refined times, in samples (between samples).
+    const std::vector<double>& Times() const { return m_times; }
     // The windows judged so far, in order.
     const std::vector<QualityWindow>& Windows() const { return m_windows; }
     // The judged window a sample lies in; null while it is not judged.
@@ -97,10 +109,24 @@ public:
     BeatRuns GoodRuns() const { return GoodRuns(m_times); }
     BeatRuns GoodRuns(const std::vector<std::size_t>& beats) const;
     BeatRuns GoodRuns(const std::vector<double>& times) const;
+    // The last 10 s that both detectors are settled on, judged now (from the
+    // start, 5 s are enough, as for a recording's short end); none while
+    // there are fewer.
+    std::optional<QualityWindow> Latest() const;
 
 private:
     void AddBlock(const int* samples, std::size_t count);
     void Judge(std::size_t to);
+    // The window [from, to) of the recording judged on the beats so far,
+    // but for its clipped samples; `kurtosis` holds the samples from
+    // `kurtosisFrom` of the recording on.
+    QualityWindow Assessed(std::size_t from, std::size_t to, KurtosisIndex& kurtosis, std::size_t kurtosisFrom) const;
+    // Where Latest()'s stretch ends, counted from the origin: before any
+    // beat either detector may still find, or the refiner still place, and
+    // with the samples the kurtosis index needs past it.
+    std::size_t SettledEnd() const;
+    // The samples kept for Latest(), none of them clipped yet.
+    void Keep(const int* samples, std::size_t count);
     void CountClipped(const int* samples, std::size_t count);
     // The detectors' beats since the last call, by their index in the
     // recording.
@@ -123,6 +149,11 @@ private:
     std::vector<QualityWindow> m_windows;
     ClippedSamples m_railRuns;
     std::vector<std::size_t> m_clipped; // clipped samples in each 10 s from the origin
+    struct KeptSample {
+        int value = 0;
+        bool clipped = false;
+    };
+    RingHistory<KeptSample> m_recent; // the samples Latest() judges, and those before that it needs
     std::size_t m_count = 0;
 };
 

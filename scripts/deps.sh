@@ -2,8 +2,8 @@
 # missing. Sourced by scripts/run and scripts/test.
 
 PENNANT_RUN_PACKAGES="build-essential cmake libwxgtk3.2-dev libfftw3-dev libcairo2-dev pkg-config
-  libedf-dev help2man"
-PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3
+  help2man"
+PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool python3 libedf-dev
   g++-mingw-w64-x86-64 sox python3-numpy sigrok-cli imagemagick biosig-tools python3-mne tzdata
   util-linux poppler-utils parallel"
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"

@@ -38,8 +38,7 @@ wait "$follower" || { cat "$work/follow.out"; echo "--follow did not end cleanly
 cat "$work/follow.out"
 
 # The live heart rate is the ECG's, 60 to 90 beats a minute, in each line
-# once the first window is judged good (of its normal-to-normal intervals,
-# up to the last 10).
+# once the latest 10 s are judged good (of its beats of the last 5 s).
 python3 - "$work/follow.out" <<'PY'
 import re, sys
 text = open(sys.argv[1]).read()

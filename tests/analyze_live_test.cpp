@@ -1,8 +1,10 @@
 // pennant-analyze --follow as a user leaves it running beside a recording:
 // a recording started anew under its name, a picture that cannot be
-// replaced for a while, an output that fails, and an end before anything
-// came.
+// replaced for a while, an output that fails, an end before anything
+// came, and a live rate that follows the heart's.
 #include "Patience.h"
+#include "PcmSample.h"
+#include "SyntheticEcg.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -13,10 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,21 +114,34 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
     }
 }
 
-// The live rate comes only from windows judged good: none before the first
-// is judged, none after a poor one, as on a pipe of noisy electrodes, and
+// A recording's samples from `from` s to `to` s, changed as `change` has them.
+std::vector<unsigned char> Changed(std::vector<unsigned char> bytes, double from, double to,
+                                   const std::function<int(int)>& change)
+{
+    const auto first = static_cast<std::size_t>(from * kSecond), last = static_cast<std::size_t>(to * kSecond);
+    for (std::size_t i = first; i + 1 < std::min(last, bytes.size()); i += 2) {
+        const int sample = static_cast<std::int16_t>(bytes[i] | bytes[i + 1] << 8) / 64 + 512;
+        PcmBytes(PcmPattern(change(sample)), &bytes[i]);
+    }
+    return bytes;
+}
+
+// The live rate comes only from signal judged good: none before the last
+// seconds can be judged, none where they are poor, as on a pipe of noisy
+// electrodes or where the front end clips each R wave at the rail, and
 // none where there is no QRS at all.
 TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
 {
-    std::vector<unsigned char> noisy = Seconds(0, 30);
     std::mt19937 random(11);
     std::normal_distribution<double> noise(0, 150);
-    for (std::size_t i = 0; i + 1 < noisy.size(); i += 2) {
-        const int sample = static_cast<std::int16_t>(noisy[i] | noisy[i + 1] << 8) / 64 + 512;
-        const int value = std::clamp(static_cast<int>(sample + noise(random)), 1, 1022);
-        const auto pcm = static_cast<std::uint16_t>((value - 512) * 64);
-        noisy[i] = static_cast<unsigned char>(pcm & 0xFF);
-        noisy[i + 1] = static_cast<unsigned char>(pcm >> 8);
-    }
+    const std::vector<unsigned char> noisy = Changed(Seconds(0, 30), 0, 30, [&](int sample) {
+        return std::clamp(static_cast<int>(sample + noise(random)), 1, 1022);
+    });
+    // The ECG's baseline lies near 470 counts there, its R waves up to 616.
+    const std::string clipped = folder + "/clipped.pcm";
+    ASSERT_TRUE(WriteFileBytes(clipped, Changed(Seconds(0, 30), 26, 30, [](int sample) {
+                                   return sample > 540 ? 1023 : sample;
+                               })));
     const std::string pipe = folder + "/noisy.pcm", clean = folder + "/clean.pcm", young = folder + "/young.pcm",
                       flat = folder + "/flat.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -134,8 +153,9 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
     };
     const Case cases[] = {
         {young, "at 5.0 s: ", "at 5.0 s: heart rate: quality not judged yet; peak-to-peak "},
-        {clean, "at 30.0 s: ", " bpm over the last 10 beats; "},
+        {clean, "at 30.0 s: ", " bpm over the last "},
         {pipe, "at 30.0 s: ", "at 30.0 s: heart rate: signal poor; peak-to-peak "},
+        {clipped, "at 30.0 s: ", "at 30.0 s: heart rate: signal poor; peak-to-peak "},
         {flat, "at 30.0 s: ", "at 30.0 s: heart rate: no QRS found; peak-to-peak "},
     };
     for (const Case& c : cases) {
@@ -153,6 +173,86 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
             writer.join();
         const ToolResult run = tool.Stop();
         EXPECT_NE(run.out.find(c.says), std::string::npos) << c.path << "\n" << run.out;
+    }
+}
+
+// What --follow prints of a recording written into a named pipe in real
+// time, after its first 12 s at once (the tool takes them in as they come).
+// The writing waits at byte `held` until a live line shows that moment, so
+// that there is a line of it whatever the pace.
+std::string FollowedThroughAPipe(const std::string& pipe, const std::vector<unsigned char>& bytes, std::size_t held)
+{
+    if (mkfifo(pipe.c_str(), 0600) != 0)
+        return "cannot make " + pipe;
+    RunningTool tool(PENNANT_ANALYZE_PATH, {"--follow", pipe});
+    char heldLine[32];
+    std::snprintf(heldLine, sizeof heldLine, "at %.1f s: ", static_cast<double>(held) / kSecond);
+    const int fd = open(pipe.c_str(), O_WRONLY);
+    std::size_t written = std::min(bytes.size(), 12 * kSecond);
+    (void)!write(fd, bytes.data(), written);
+    while (written < bytes.size()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const std::size_t next = std::min({bytes.size(), written + kSecond / 2, written < held ? held : bytes.size()});
+        (void)!write(fd, bytes.data() + written, next - written);
+        written = next;
+        if (written == held)
+            tool.WaitForOut(heldLine);
+    }
+    close(fd);
+    return tool.Wait().out;
+}
+
+// ANSI/AAMI EC13 (4.1.2.1 f) has a heart-rate meter shown a step of the
+// rate from 80 to 120 bpm and from 80 to 40: the rate shown must be within
+// 5 bpm of the new one 10 s after the step. A line comes every 2 s, so the
+// one shown at 10 s may be of 8 s after the step: from then on each line's
+// rate must be within 5 bpm, having been 80 before the step. The recording
+// comes through a pipe in real time, as the program records into one; the
+// time that counts is the line's own ("at 29.5 s"), whatever the machine's
+// pace.
+TEST_F(AnalyzeLive, TheLiveRateAnswersAStepOfTheRateWithin10Seconds)
+{
+    constexpr double kRate = 480.0, kFrom = 80.0;
+    constexpr double kAnswered = 10.0 - 2.0; // s after the step
+    constexpr std::size_t kBeatsBefore = 28; // 21 s of them
+    const auto ecgOf = [](double bpm) {
+        std::vector<SyntheticBeat> beats;
+        for (double t = 0; t < 36.0; t += beats.back().interval) {
+            const double interval = 60.0 / (beats.size() < kBeatsBefore ? kFrom : bpm);
+            beats.push_back({interval, BeatInTime(interval, {0.3, 0.040, 0.25})});
+        }
+        return MakeEcg(beats, kRate, kCountsPerMv);
+    };
+    const double steps[] = {120.0, 40.0};
+    std::vector<std::future<std::string>> runs;
+    std::vector<double> stepAt;
+    for (double bpm : steps) {
+        const SyntheticEcg ecg = ecgOf(bpm);
+        // The step is the beat the first interval of the new rate starts at.
+        stepAt.push_back(static_cast<double>(ecg.beats[kBeatsBefore]) / kRate);
+        const auto answered = static_cast<std::size_t>(std::lround((stepAt.back() + kAnswered) * kRate));
+        runs.push_back(std::async(std::launch::async, FollowedThroughAPipe,
+                                  folder + "/step-" + std::to_string(static_cast<int>(bpm)) + ".pcm",
+                                  PcmFileBytes(ecg.samples), 2 * answered));
+    }
+    const std::regex line(R"(at ([0-9.]+) s: heart rate ([0-9.]+) bpm over the last [0-9]+ beats to [0-9.]+ s;)");
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::string out = runs[k].get();
+        const double to = steps[k], step = stepAt[k];
+        bool before = false, answered = false;
+        for (auto m = std::sregex_iterator(out.begin(), out.end(), line); m != std::sregex_iterator(); ++m) {
+            const double at = std::stod((*m)[1]), bpm = std::stod((*m)[2]);
+            if (at <= step) {
+                before = true;
+                EXPECT_NEAR(bpm, kFrom, 1.0) << "before the step to " << to << ": " << m->str();
+            }
+            if (at >= step + kAnswered - 0.05) {
+                answered = true;
+                EXPECT_NEAR(bpm, to, 5.0) << "after the step at " << step << " s: " << m->str() << "\n" << out;
+            }
+        }
+        EXPECT_TRUE(before) << out;
+        EXPECT_TRUE(answered) << "no rate after the step to " << to << "\n" << out;
     }
 }
 

@@ -1,8 +1,16 @@
-// pennant-analyze's EDF+ copy, read back by EDFlib and by readers no one
-// here wrote (biosig's save2gdf, MNE-Python): the same samples in their
-// unit, the rate, the start, and every beat as an annotation.
+// pennant-analyze's EDF+ copy, and its writer, read back by readers no one
+// here wrote: EDFlib (strictly: a file it finds a fault in is refused),
+// biosig's save2gdf and MNE-Python. The same samples in their unit, the
+// rate, the start, and every beat and pause as an annotation, in one
+// annotation signal.
+#include "AnalyzeOptions.h"
+#include "AnalyzeStretch.h"
+#include "EdfCopy.h"
+#include "EdfWriter.h"
+#include "HeartFigures.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
+#include "SignalQuality.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
@@ -109,6 +117,32 @@ std::string Biosig(const std::vector<std::string>& args)
     return run.out;
 }
 
+// biosig converts the file into its own format, GDF, whose header has the
+// signal, all of its samples and every annotation.
+void ExpectBiosigConverts(const std::string& edf, const std::string& label, std::size_t samples,
+                          std::size_t annotations)
+{
+    const std::string base = TemporaryFile({}), gdf = base + ".gdf";
+    Biosig({edf, gdf});
+    const std::string json = Biosig({"-JSON", gdf});
+    EXPECT_NE(json.find("\"NumberOfChannels\"\t: 1,"), std::string::npos) << json.substr(0, 400);
+    EXPECT_NE(json.find("\"Label\"\t: \"" + label + "\""), std::string::npos) << json.substr(0, 1000);
+    EXPECT_NE(json.find("\"NumberOfSamples\"\t: " + std::to_string(samples) + ","), std::string::npos);
+    EXPECT_NE(json.find("\"NumberOfGroupsOrUserSpecifiedEvents\"\t: " + std::to_string(annotations) + ","),
+              std::string::npos);
+    std::remove(base.c_str());
+    std::remove(gdf.c_str());
+}
+
+// The header's own fields: the signals it counts (EDFlib counts only the
+// ordinary ones), and the second one's label.
+void ExpectOneAnnotationSignal(const std::string& edf)
+{
+    const std::string header = FileText(edf).substr(0, 256 * 3);
+    EXPECT_EQ(header.substr(252, 4), "2   ");
+    EXPECT_EQ(header.substr(256 + 16, 16), "EDF Annotations ");
+}
+
 TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
 {
     const std::vector<int> ecg = EcgSamples();
@@ -152,11 +186,12 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
     EXPECT_EQ(edf.header.starttime_second, start.tm_sec);
     // The anonymous patient: every field unknown.
     EXPECT_EQ(FileText(edfPath).substr(8, 8), "X X X X ");
+    ExpectOneAnnotationSignal(edfPath);
     const std::vector<double> beats = CsvBeatSeconds(csv);
     ASSERT_EQ(beats.size(), 1141u);
     ExpectSameTimes(OnsetsOf(edf, "beat"), beats, kAnnotationResolution);
-    EXPECT_TRUE(OnsetsOf(edf, "poor signal").empty());
-    EXPECT_TRUE(OnsetsOf(edf, "padding, not recorded").empty()) << "900 s fill their records";
+    EXPECT_EQ(edf.annotations.size(), beats.size()) << "no poor window, no pause, no padding: 900 s fill their records";
+    ExpectBiosigConverts(edfPath, "ECG ADC input", ecg.size(), beats.size());
 
     // biosig reads the volts and the beats alike.
     const std::string csvCopy = TemporaryFile({});
@@ -213,6 +248,8 @@ TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsPadding)
             beats.push_back(seconds - 100.5);
     ASSERT_FALSE(beats.empty());
     ExpectSameTimes(OnsetsOf(edf, "beat"), beats, kAnnotationResolution);
+    ExpectOneAnnotationSignal(edfPath);
+    ExpectBiosigConverts(edfPath, "ECG ADC input", 4800, beats.size() + 1);
     std::remove(edfPath.c_str());
     std::remove(csv.c_str());
 }
@@ -250,8 +287,108 @@ TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
     for (double seconds : poor)
         EXPECT_TRUE(seconds >= 20 && seconds < 30) << seconds;
     EXPECT_EQ(OnsetsOf(edf, "beat").size() + poor.size(), beats.size());
+    EXPECT_EQ(OnsetsOf(edf, "poor signal"), std::vector<double>{20.0});
+    ExpectBiosigConverts(edfPath, "ECG electrodes", ecg.size(), edf.annotations.size());
     for (const std::string& file : {pcm, edfPath, csv})
         std::remove(file.c_str());
+}
+
+// The copy of a stretch with pauses of its figures, made here: each is a
+// "pause" from the beat before its gap, in the stretch's own seconds, for
+// as long as the gap lasts.
+TEST(EdfExport, APauseIsAnnotatedFromItsBeatForItsDuration)
+{
+    const std::vector<int> ecg = EcgSamples();
+    const std::string path = TemporaryFile({});
+    Options options;
+    options.start = 1772352000; // given: not estimated
+    const Stretch stretch{100 * 480, 160 * 480};
+    const std::vector<int> block(ecg.begin() + stretch.from, ecg.begin() + stretch.to);
+    SignalQuality quality(kRate, stretch.from);
+    quality.Add(block.data(), block.size());
+    quality.Finish();
+    EdfCopy copy(path, stretch, kRate);
+    ASSERT_TRUE(copy.Open(options, ecg.size()));
+    ASSERT_TRUE(copy.Add(stretch.from, block));
+    // In seconds from the recording's start, as the figures give them.
+    const std::vector<Pause> pauses = {{120.2375, 2.5}, {151.0, 3.125}};
+    ASSERT_TRUE(copy.Finish(quality, pauses));
+    const EdfContents edf = ReadEdf(path);
+    std::vector<std::pair<long long, long long>> found;
+    for (const edf_annotation_struct& annotation : edf.annotations)
+        if (std::string(annotation.annotation) == "pause")
+            found.push_back({annotation.onset, annotation.duration_l});
+    const std::vector<std::pair<long long, long long>> expected = {{202375000, 25000000}, {510000000, 31250000}};
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(OnsetsOf(edf, "beat").size(), quality.Beats().size());
+    std::remove(path.c_str());
+}
+
+// The writer on its own, with annotations of its caller's: a second that
+// brings more than its record has room for spills into the next ones, and
+// each annotation keeps its onset and duration; the start's fraction of a
+// second is kept too. Every reader finds them all.
+TEST(EdfWriterFile, AnnotationsBeyondTheirRecordsRoomSpillIntoTheNext)
+{
+    const std::string path = TemporaryFile({});
+    EdfSettings settings;
+    settings.rate = 480;
+    settings.start = 1772352000.25; // 2026-03-01T08:00:00.25 UTC
+    std::string error;
+    EdfWriter writer;
+    ASSERT_TRUE(writer.Open(path, "copy.edf", settings, &error)) << error;
+    std::vector<int> samples(4 * 480 + 100);
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        samples[k] = static_cast<int>(k % 1024);
+    ASSERT_TRUE(writer.Add(samples.data(), samples.size(), &error)) << error;
+    // Forty in the first second: more than its 320 bytes hold.
+    std::vector<std::pair<double, double>> expected;
+    for (int k = 0; k < 40; ++k)
+        expected.push_back({k * 0.025, -1});
+    expected.push_back({1.5, 2.75}); // a pause from a beat, as the figures give one
+    for (const auto& [onset, duration] : expected)
+        writer.Annotate(onset, duration, duration < 0 ? "beat (poor signal)" : "pause");
+    ASSERT_TRUE(writer.Close(&error)) << error;
+    const EdfContents edf = ReadEdf(path);
+    EXPECT_EQ(edf.header.datarecords_in_file, 5);
+    EXPECT_EQ(edf.header.starttime_subsecond, EDFLIB_TIME_DIMENSION / 4);
+    EXPECT_EQ(std::vector<int>(edf.samples.begin(), edf.samples.begin() + samples.size()), samples);
+    ASSERT_EQ(edf.annotations.size(), expected.size() + 1) << "and the padding";
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(edf.annotations[k].onset, std::llround(expected[k].first * EDFLIB_TIME_DIMENSION)) << k;
+        EXPECT_EQ(edf.annotations[k].duration_l,
+                  expected[k].second < 0 ? -EDFLIB_TIME_DIMENSION : std::llround(expected[k].second * EDFLIB_TIME_DIMENSION))
+            << k;
+    }
+    EXPECT_STREQ(edf.annotations.back().annotation, "padding, not recorded");
+    ExpectBiosigConverts(path, "ECG ADC input", 5 * 480, expected.size() + 1);
+    std::remove(path.c_str());
+}
+
+// What does not fit is refused, and said: annotations that spill past the
+// last record, a start EDF+ cannot date.
+TEST(EdfWriterFile, WhatTheFileCannotHoldIsRefused)
+{
+    const std::string path = TemporaryFile({});
+    std::vector<int> second(480, 512);
+    std::string error;
+    {
+        EdfWriter writer;
+        EdfSettings settings;
+        settings.start = 1772352000;
+        ASSERT_TRUE(writer.Open(path, "full.edf", settings, &error)) << error;
+        ASSERT_TRUE(writer.Add(second.data(), second.size(), &error));
+        for (int k = 0; k < 20; ++k)
+            writer.Annotate(0.5, -1, "beat (poor signal)");
+        EXPECT_FALSE(writer.Close(&error));
+        EXPECT_EQ(error, "cannot write full.edf as EDF+: more annotations than its 1 s have room for");
+    }
+    EdfWriter writer;
+    EdfSettings settings;
+    settings.start = 0; // 1970
+    EXPECT_FALSE(writer.Open(path, "old.edf", settings, &error));
+    EXPECT_EQ(error, "cannot write old.edf as EDF+: its start lies outside EDF+'s years, 1985 to 2084");
+    std::remove(path.c_str());
 }
 
 // What MNE-Python reads of the file, as "name: value" lines.

@@ -161,9 +161,10 @@ TEST(MorphologyBench, EachIsFoundJudgedGoodAndGivesItsRate)
     }
 }
 
-// A rhythm with no two normal beats in a row has its rate from its pairs
-// of beats, and no heart-rate variability, which it says rather than
-// printing nothing.
+// A rhythm with no two normal beats in a row has its rate from all its
+// beats (119 intervals in 118.6 s, the last pair cut short: 60.2 bpm;
+// every 10 at 60.0), and no heart-rate variability, which it says rather
+// than printing nothing.
 TEST(MorphologyBench, BigeminyGivesItsRateAndTellsWhyNoVariability)
 {
     std::vector<Morphology> bench = Bench();
@@ -174,7 +175,8 @@ TEST(MorphologyBench, BigeminyGivesItsRateAndTellsWhyNoVariability)
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
     std::remove(file.c_str());
     EXPECT_EQ(run.status, 0) << run.err;
-    for (const char* line : {"\nheart rate: 60.0 bpm (10-beat windows: 60.0 to 60.0 bpm) from 2 min of good signal",
+    for (const char* line : {"\nheart rate: 60.2 bpm (10-beat windows: 60.0 bpm at ", " to 60.0 bpm at ",
+                             ") from 2 min of good signal",
                              "\nheart-rate variability: not given: 0 s of normal-to-normal intervals, 5 min needed\n"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }

@@ -1,6 +1,7 @@
 // The analysis of recordings: a real ECG scored against its reference
 // beats, and the simulated board's waves with known answers.
 #include "BeatDetector.h"
+#include "BeatTrains.h"
 #include "BoardWaveform.h"
 #include "Ec57.h"
 #include "EcgReference.h"
@@ -109,23 +110,6 @@ TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
         detector.Finish(&beats);
         EXPECT_EQ(beats, whole) << "blocks of " << block;
     }
-}
-
-// Beats 1 ms apart a sample, from their intervals in ms.
-std::vector<double> BeatsOfIntervals(const std::vector<int>& intervals)
-{
-    std::vector<double> beats = {1000};
-    for (int interval : intervals)
-        beats.push_back(beats.back() + interval);
-    return beats;
-}
-
-std::vector<int> Repeated(std::vector<int> pattern, int times)
-{
-    std::vector<int> all;
-    for (int i = 0; i < times; ++i)
-        all.insert(all.end(), pattern.begin(), pattern.end());
-    return all;
 }
 
 TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
@@ -249,54 +233,6 @@ TEST(PeakRefiner, TimesEveryBeatOfOneShapeAtTheSameDeflection)
     }
     EXPECT_NEAR(times[kEctopic], static_cast<double>((kEctopic + 1) * kApart), 1.0)
         << "the ectopic beat at its own peak";
-}
-
-// The rate and its 10-beat extremes are of NN intervals, and of premature
-// beats with their pauses, each pair as two beats: a missed beat's double
-// interval, or a false beat's two short ones, do not enter them.
-TEST(HeartRate, ComesFromNormalIntervalsAndPrematurePairs)
-{
-    struct Case {
-        const char* what;
-        BeatRuns runs;
-        double mean, minimum, maximum; // bpm
-    };
-    std::vector<int> missed = Repeated({800}, 30);
-    missed[15] = 1600;
-    std::vector<int> ectopic = Repeated({800}, 30);
-    ectopic.insert(ectopic.begin() + 15, {400, 1200});
-    // A pause that does not make up for the early beat: the pair's 1400 ms
-    // are two beats, and the intervals beside it are left out.
-    std::vector<int> shortPause = Repeated({800}, 30);
-    shortPause.insert(shortPause.begin() + 15, {400, 1000});
-    std::vector<int> falseBeat = Repeated({800}, 30);
-    falseBeat[15] = 400;
-    falseBeat.insert(falseBeat.begin() + 15, 400);
-    // 20 intervals of 600 ms, then 20 of 1000 ms: the two at the step are
-    // 25 % from their neighbours' median and left out, and the extremes are
-    // those of each side.
-    std::vector<int> steps = Repeated({600}, 20);
-    steps.resize(40, 1000);
-    const Case cases[] = {
-        {"steady", {BeatsOfIntervals(Repeated({800}, 30))}, 75, 75, 75},
-        {"a missed beat", {BeatsOfIntervals(missed)}, 75, 75, 75},
-        {"an early beat and its pause", {BeatsOfIntervals(ectopic)}, 75, 75, 75},
-        {"an early beat and a shorter pause", {BeatsOfIntervals(shortPause)}, 60.0 * 30 * 1000 / (28 * 800 + 1400),
-         75, 75},
-        {"a false beat", {BeatsOfIntervals(falseBeat)}, 75, 75, 75},
-        {"bigeminy", {BeatsOfIntervals(Repeated({600, 1400}, 20))}, 60, 60, 60},
-        {"a step in rate", {BeatsOfIntervals(steps)}, 60.0 * 40 / 32, 60, 100},
-        // The extremes are then over the longest run's 6.
-        {"two runs, each under 10 intervals", {BeatsOfIntervals(Repeated({1000}, 4)), BeatsOfIntervals(Repeated({500}, 6))},
-         60.0 * 10 / 7, 120, 120},
-        {"one interval is no run", {{100, 900}}, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        const HeartRate heart = HeartRateOf(c.runs, 1000);
-        EXPECT_NEAR(heart.mean, c.mean, 1e-9) << c.what;
-        EXPECT_NEAR(heart.minimum, c.minimum, 1e-9) << c.what;
-        EXPECT_NEAR(heart.maximum, c.maximum, 1e-9) << c.what;
-    }
 }
 
 // The figures of the strict normal-to-normal intervals, worked out here on
@@ -455,7 +391,7 @@ TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
         RunTool(PENNANT_ANALYZE_PATH, {"--from", "60", "--to", "120", "--beats", stretchBeats, file});
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_EQ(stretch.status, 0) << stretch.err;
-    EXPECT_NE(whole.out.find("clipped: 6 samples (0.0 %) at 0 or 1023 counts\n"), std::string::npos) << whole.out;
+    EXPECT_NE(whole.out.find("clipped: 6 samples (under 0.1 %) at 0 or 1023 counts\n"), std::string::npos) << whole.out;
     EXPECT_NE(whole.out.find("signal quality: good in 11 of 12 windows"), std::string::npos)
         << "the window held at the ends: " << whole.out;
 

@@ -2,21 +2,26 @@
 // them: the page read back by poppler's own tools (pdfinfo, pdftotext, and
 // pdftoppm's rendering, looked at pixel by pixel), and the table of a
 // class's recordings, also spread with GNU parallel.
+#include "BoardLink.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
 #include "RecordingReport.h"
 #include "Summary.h"
+#include "SyntheticEcg.h"
 #include "TestFiles.h"
 #include "ToolRun.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,13 +89,21 @@ std::string PdfText(const std::string& pdf)
     return RunTool("/usr/bin/pdftotext", {"-layout", pdf, "-"}).out;
 }
 
-// The page rendered at 72 dots an inch (a point a pixel), as RGB.
+using Colour = std::function<bool(int r, int g, int b)>;
+
+// A pixel's centre on the page, in mm from its top left corner.
+struct Spot {
+    double x, y;
+};
+
+// The page rendered at `dpi` dots an inch (72: a point a pixel), as RGB.
 class Page {
 public:
-    explicit Page(const std::string& pdf)
+    explicit Page(const std::string& pdf, int dpi = 72) : m_pxPerMm(dpi / 25.4)
     {
         const std::string prefix = pdf + "-page";
-        const ToolResult run = RunTool("/usr/bin/pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, prefix});
+        const ToolResult run =
+            RunTool("/usr/bin/pdftoppm", {"-r", std::to_string(dpi), "-png", "-singlefile", pdf, prefix});
         EXPECT_EQ(run.status, 0) << run.err;
         m_surface = cairo_image_surface_create_from_png((prefix + ".png").c_str());
         std::remove((prefix + ".png").c_str());
@@ -100,24 +113,40 @@ public:
     Page& operator=(const Page&) = delete;
 
     bool Loaded() const { return cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS; }
-    // The share of a box's pixels (in mm on the page) that `is` holds for.
-    double Share(const ReportBox& box, const std::function<bool(int r, int g, int b)>& is) const
+    // The share of a box's pixels (in mm on the page) that `is` holds for,
+    // a pixel in from its edges.
+    double Share(const ReportBox& box, const Colour& is) const
     {
-        const double px = 72.0 / 25.4;
-        const int width = cairo_image_surface_get_width(m_surface), stride = cairo_image_surface_get_stride(m_surface);
-        const unsigned char* data = cairo_image_surface_get_data(m_surface);
-        std::size_t hits = 0, all = 0;
-        for (int y = static_cast<int>(box.top * px) + 1; y < static_cast<int>((box.top + box.height) * px) - 1; ++y)
-            for (int x = static_cast<int>(box.left * px) + 1;
-                 x < std::min(width, static_cast<int>((box.left + box.width) * px) - 1); ++x) {
-                const auto pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
-                hits += is((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff) ? 1 : 0;
-                ++all;
-            }
+        const ReportBox inside = {box.left + 1 / m_pxPerMm, box.top + 1 / m_pxPerMm, box.width - 2 / m_pxPerMm,
+                                  box.height - 2 / m_pxPerMm};
+        std::size_t all = 0;
+        const std::size_t hits = Where(inside, is, &all).size();
         return all == 0 ? 0.0 : static_cast<double>(hits) / static_cast<double>(all);
+    }
+    // The pixels whose centres are in a box that `is` holds for; `all`
+    // counts the box's pixels.
+    std::vector<Spot> Where(const ReportBox& box, const Colour& is, std::size_t* all = nullptr) const
+    {
+        const int width = cairo_image_surface_get_width(m_surface), stride = cairo_image_surface_get_stride(m_surface);
+        const int height = cairo_image_surface_get_height(m_surface);
+        const unsigned char* data = cairo_image_surface_get_data(m_surface);
+        const auto first = [&](double mm) { return std::max(0, static_cast<int>(std::ceil(mm * m_pxPerMm - 0.5))); };
+        std::vector<Spot> spots;
+        std::size_t count = 0;
+        for (int y = first(box.top); y < std::min(height, first(box.top + box.height)); ++y)
+            for (int x = first(box.left); x < std::min(width, first(box.left + box.width)); ++x) {
+                const auto pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x);
+                if (is((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff))
+                    spots.push_back({(x + 0.5) / m_pxPerMm, (y + 0.5) / m_pxPerMm});
+                ++count;
+            }
+        if (all)
+            *all = count;
+        return spots;
     }
 
 private:
+    double m_pxPerMm;
     cairo_surface_t* m_surface;
 };
 
@@ -136,6 +165,53 @@ bool Blue(int r, int g, int b)
 bool Orange(int r, int g, int b)
 {
     return r > 240 && g > 200 && g < 230 && b > 140 && b < 180;
+}
+bool Dark(int r, int g, int b)
+{
+    return r < 100 && g < 100 && b < 100;
+}
+
+// Where each group of spots is across the page: a new group after a gap
+// wider than `gap` mm.
+std::vector<double> GroupsAcross(std::vector<Spot> spots, double gap)
+{
+    std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.x < b.x; });
+    std::vector<double> groups;
+    for (std::size_t i = 0; i < spots.size(); ++i)
+        if (i == 0 || spots[i].x - spots[i - 1].x > gap)
+            groups.push_back(spots[i].x);
+    return groups;
+}
+
+// The strip's calibration pulse's height in mm: between its highest and
+// its lowest flat line, each at the middle of a column's dark pixels where
+// they span less than a mm (the vertical edges span the height).
+double PulseHeight(const Page& page)
+{
+    std::map<double, std::vector<double>> columns;
+    for (const Spot& spot : page.Where(kCalibrationBox, Dark))
+        columns[spot.x].push_back(spot.y);
+    std::vector<double> flats;
+    for (const auto& [x, ys] : columns) {
+        const auto [top, bottom] = std::minmax_element(ys.begin(), ys.end());
+        if (*bottom - *top < 1.0)
+            flats.push_back((*top + *bottom) / 2);
+    }
+    if (flats.empty())
+        return 0.0;
+    const auto [highest, lowest] = std::minmax_element(flats.begin(), flats.end());
+    return *lowest - *highest;
+}
+
+// The gain at which MakeEcg's counts stand for millivolts as it draws them.
+const double kMillivoltGain = VoltsPerCount(kDefaultAdcReference) * kCountsPerMv * 1000.0;
+
+std::vector<int> EcgOf(const std::vector<double>& intervals, double qrsMv)
+{
+    std::vector<SyntheticBeat> beats;
+    for (double interval : intervals)
+        beats.push_back({interval, BeatInTime(interval, {0.3, 0.060, 0.28}, qrsMv)});
+    return MakeEcg(beats, kRate, kCountsPerMv).samples;
 }
 
 TEST_F(ReportFiles, IsOneA4PageWhoseTextHoldsTheFiguresTheToolPrints)
@@ -172,6 +248,164 @@ TEST_F(ReportFiles, DrawsTheStripOnEcgPaperItsBeatsAndTheHeartRateInItsPanel)
     EXPECT_LT(page.Share(kTrendBox, Orange), 0.001) << "no poor signal to shade";
     EXPECT_GT(page.Share(kHistogramBox, Blue), 0.05) << "the histogram's bars";
     EXPECT_GT(page.Share(kPoincareBox, Blue), 0.02) << "the Poincaré plot's points";
+}
+
+// A 3 mV R wave at the gain that makes it so, at one that makes it 6 mV
+// (too tall for 10 mm/mV), at one that makes it 12 mV (too tall for 5), and
+// with no gain.
+TEST_F(ReportFiles, TheStripShowsEveryRWaveWholeOrMarksWhereItIsCut)
+{
+    const std::vector<int> samples = EcgOf(std::vector<double>(60, 1.0), 3.0);
+    const int baseline = samples.front(), peak = *std::max_element(samples.begin(), samples.end());
+    ASSERT_NEAR((peak - baseline) / kCountsPerMv, 3.0, 0.3) << "the R waves' height in mV";
+    const std::string ecg = Recording("tall.pcm", samples);
+    struct Case {
+        double gain; // 0: not given
+        const char* scale;
+        double pulseMm; // 0: none
+        bool cut;
+    };
+    const Case cases[] = {
+        {kMillivoltGain, "25 mm/s, 10 mm/mV at the electrodes", 10.0, false},
+        {kMillivoltGain / 2, "5 mm/mV at the electrodes (10 mm/mV does not fit)", 5.0, false},
+        {kMillivoltGain / 4, "5 mm/mV at the electrodes (10 mm/mV does not fit), cut where marked", 5.0, true},
+        {0, "at the ADC's input (no gain given: scaled to fit)", 0.0, false},
+    };
+    const double bottom = kStripBox.top + kStripBox.height;
+    const ReportBox above = {kStripBox.left, kStripBox.top - kCutMarkMm, kStripBox.width, kCutMarkMm - 0.2};
+    const ReportBox below = {kStripBox.left, bottom + 0.2, kStripBox.width, kCutMarkMm - 0.2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const std::string pdf = folder + "/tall.pdf";
+        std::vector<std::string> args = {"--report", pdf, ecg};
+        if (c.gain > 0)
+            args.insert(args.begin(), {"--gain", std::to_string(c.gain)});
+        ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, args).status, 0);
+        EXPECT_NE(PdfText(pdf).find(c.scale), std::string::npos) << PdfText(pdf);
+        const Page page(pdf, 254);
+        ASSERT_TRUE(page.Loaded());
+        const std::vector<double> beats =
+            GroupsAcross(page.Where({kStripBox.left, kStripBox.top, kStripBox.width, kBeatMarkMm}, Red), 1.0);
+        EXPECT_EQ(beats.size(), 10u) << "a beat a second";
+        const std::vector<Spot> trace = page.Where(kStripBox, Dark);
+        ASSERT_FALSE(trace.empty());
+        const auto [highest, lowest] = std::minmax_element(
+            trace.begin(), trace.end(), [](const Spot& a, const Spot& b) { return a.y < b.y; });
+        if (c.cut) {
+            // One over each R wave, and under its Q and S waves.
+            const std::vector<double> over = GroupsAcross(page.Where(above, Dark), 1.0);
+            const std::vector<double> under = GroupsAcross(page.Where(below, Dark), 1.0);
+            EXPECT_EQ(over.size(), beats.size());
+            for (double beat : beats) {
+                const auto near = [beat](double mark) { return std::fabs(mark - beat) < 2.0; };
+                EXPECT_TRUE(std::any_of(over.begin(), over.end(), near)) << "a cut mark over the R wave at " << beat;
+                EXPECT_TRUE(std::any_of(under.begin(), under.end(), near)) << "a cut mark under the beat at " << beat;
+            }
+        } else {
+            EXPECT_GT(highest->y, kStripBox.top + kBeatMarkMm) << "the R waves' tops, under the beats' marks";
+            EXPECT_LT(lowest->y, bottom) << "the S waves' bottoms";
+            EXPECT_TRUE(page.Where(above, Dark).empty()) << "no cut mark";
+            EXPECT_TRUE(page.Where(below, Dark).empty()) << "no cut mark";
+        }
+        EXPECT_NEAR(PulseHeight(page), c.pulseMm, 0.15) << "the 1 mV calibration pulse";
+    }
+}
+
+// Where pdftotext finds each word `word` on the page and the `after` words
+// that follow it, in mm.
+std::vector<ReportBox> WordBoxes(const std::string& pdf, const std::string& word, std::size_t after)
+{
+    const std::string html = RunTool("/usr/bin/pdftotext", {"-bbox", pdf, "-"}).out;
+    const std::regex pattern("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                             "yMax=\"([0-9.]+)\">([^<]*)</word>");
+    constexpr double kMmPerPoint = 25.4 / 72.0;
+    std::vector<ReportBox> boxes;
+    std::size_t left = 0;
+    for (std::sregex_iterator it(html.begin(), html.end(), pattern), end; it != end; ++it) {
+        const double x0 = std::stod((*it)[1]) * kMmPerPoint, y0 = std::stod((*it)[2]) * kMmPerPoint;
+        const double x1 = std::stod((*it)[3]) * kMmPerPoint, y1 = std::stod((*it)[4]) * kMmPerPoint;
+        if ((*it)[5] == word) {
+            boxes.push_back({x0, y0, x1 - x0, y1 - y0});
+            left = after;
+        } else if (left > 0) {
+            --left;
+            ReportBox& box = boxes.back();
+            const double right = std::max(box.left + box.width, x1), bottom = std::max(box.top + box.height, y1);
+            box.left = std::min(box.left, x0);
+            box.top = std::min(box.top, y0);
+            box.width = right - box.left;
+            box.height = bottom - box.top;
+        }
+    }
+    return boxes;
+}
+
+// Intervals at random between 0.8 and 1 s: the Poincaré plot's cloud leaves
+// none of its corners free, and SD1 and SD2 (their words and figures, as
+// pdftotext finds them) stand over none of its points.
+TEST_F(ReportFiles, PutsSd1AndSd2WhereNoPointIs)
+{
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> between(0.8, 1.0);
+    std::vector<double> intervals(430);
+    for (double& interval : intervals)
+        interval = between(random);
+    const std::string ecg = Recording("irregular.pcm", EcgOf(intervals, 1.0)), pdf = folder + "/irregular.pdf";
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, ecg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_NE(run.out.find("heart-rate variability: SDNN"), std::string::npos) << run.out;
+    const Page page(pdf, 254);
+    ASSERT_TRUE(page.Loaded());
+    const ReportBox& plot = kPoincareBox;
+    const double w = plot.width / 3, h = plot.height / 4;
+    for (const ReportBox& corner : {ReportBox{plot.left, plot.top, w, h}, ReportBox{plot.left + 2 * w, plot.top, w, h},
+                                    ReportBox{plot.left, plot.top + 3 * h, w, h},
+                                    ReportBox{plot.left + 2 * w, plot.top + 3 * h, w, h}})
+        EXPECT_FALSE(page.Where(corner, Blue).empty()) << "the plot's corner at " << corner.left << ", " << corner.top;
+    for (const char* label : {"SD1", "SD2"}) {
+        const std::vector<ReportBox> boxes = WordBoxes(pdf, label, 2);
+        ASSERT_EQ(boxes.size(), 1u) << label;
+        EXPECT_TRUE(page.Where(boxes[0], Blue).empty()) << label;
+    }
+}
+
+bool Inside(const ReportBox& inner, const ReportBox& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width && inner.top + inner.height <= outer.top + outer.height;
+}
+
+// A 3 s pause after the beat at 34.5 s of a minute and a half at 60 bpm:
+// the tool's line on the page, its length on the strip between its beats,
+// and a mark over the recording where it is, with its length.
+TEST_F(ReportFiles, MarksThePausesOnTheStripAndOverTheRecording)
+{
+    std::vector<double> intervals(90, 1.0);
+    intervals[34] = 3.0;
+    const std::vector<int> samples = EcgOf(intervals, 1.0);
+    const std::string ecg = Recording("pause.pcm", samples), pdf = folder + "/pause.pdf";
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, "--strip", "30", ecg});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::smatch line;
+    const std::regex said("pauses: 1 of 2 s or more, (2\\.9[0-9]|3\\.0[0-9]) s at .*");
+    ASSERT_TRUE(std::regex_search(run.out, line, said)) << run.out;
+    const std::string seconds = line[1];
+    const std::string text = PdfText(pdf);
+    for (const std::string& said : {line.str(), "pause " + seconds + " s", "longest pause " + seconds + " s"})
+        EXPECT_NE(text.find(said), std::string::npos) << said << "\n" << text;
+    const std::vector<ReportBox> words = WordBoxes(pdf, "pause", 2);
+    const ReportBox between = {kStripBox.left + 4.5 * kPaperMmPerSecond, kStripBox.top,
+                               3.0 * kPaperMmPerSecond, kBeatMarkMm + 1};
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_TRUE(Inside(words[0], between)) << "on the strip, between the pause's beats";
+    EXPECT_TRUE(Inside(words[1], kTrendBox)) << "over the recording";
+    const Page page(pdf, 254);
+    ASSERT_TRUE(page.Loaded());
+    const std::vector<double> marks =
+        GroupsAcross(page.Where({kTrendBox.left, kTrendBox.top, kTrendBox.width, 2.0}, Red), 1.0);
+    const double duration = static_cast<double>(samples.size()) / kRate;
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NEAR(marks[0], kTrendBox.left + 34.5 / duration * kTrendBox.width, 0.3);
 }
 
 TEST_F(ReportFiles, ShadesThePoorSignalAndSaysWhatIsNotMeasurable)
@@ -249,9 +483,10 @@ TEST_F(ReportFiles, TheSummaryHasARowARecordingAndAFailureStopsNoOther)
     const std::vector<std::string> rows = LinesOf(FileText(table));
     ASSERT_EQ(rows.size(), 5u) << FileText(table);
     EXPECT_EQ(rows[0], SummaryHeader());
-    EXPECT_EQ(rows[1], kEcg + ",900.000,1141,76.1,900.0,100.0,36.4,26.4,4.7,0,,,");
-    EXPECT_EQ(rows[2].rfind(odd + ",,,,,,,,,,,,", 0), 0u) << rows[2];
-    EXPECT_EQ(rows[3], square + ",60.000,119,,0.0,0.0,,,,0,signal quality poor in all 6 windows,no heart rate,");
+    EXPECT_EQ(rows[1], kEcg + ",,,900.000,1141,76.1,900.0,100.0,0,,36.4,26.4,4.7,0,,,");
+    EXPECT_EQ(rows[2].rfind(odd + ",,,,,,,,,,,,,,,,", 0), 0u) << rows[2];
+    EXPECT_EQ(rows[3],
+              square + ",,,60.000,119,,0.0,0.0,,,,,,0,signal quality poor in all 6 windows,no heart rate,");
     EXPECT_EQ(rows[4].rfind(folder + "/missing.pcm,,", 0), 0u) << rows[4];
     for (const char* report : {"/reports/mitbih-100-first.pdf", "/reports/square.pdf"})
         EXPECT_EQ(InfoField(folder + report, "Pages"), "1") << report;
@@ -281,14 +516,44 @@ TEST(SummaryLine, QuotesTheFieldsThatHoldACommaAQuoteOrALineBreak)
     SummaryRow row;
     row.file = "a,\"b\".pcm";
     row.error = "line\nbreak";
-    EXPECT_EQ(SummaryLine(row), "\"a,\"\"b\"\".pcm\",,,,,,,,,,,,\"line\nbreak\"");
+    EXPECT_EQ(SummaryLine(row), "\"a,\"\"b\"\".pcm\",,,,,,,,,,,,,,,,\"line\nbreak\"");
     row.file = "plain.pcm";
     row.error.clear();
     row.read = true;
     row.seconds = 60;
     row.noRate = "good signal in 10 s of 1 min";
     row.noVariability = "no heart rate";
-    EXPECT_EQ(SummaryLine(row), "plain.pcm,60.000,0,,0.0,0.0,,,,0,good signal in 10 s of 1 min,no heart rate,");
+    EXPECT_EQ(SummaryLine(row), "plain.pcm,,,60.000,0,,0.0,0.0,,,,,,0,good signal in 10 s of 1 min,no heart rate,");
+}
+
+// A row of --from and --to says which stretch it is of; a row with a heart
+// rate says its pauses, the longest's length only when there is one.
+TEST(SummaryLine, SaysItsStretchAndItsPauses)
+{
+    SummaryRow row;
+    row.file = "r.pcm";
+    row.read = true;
+    row.seconds = 60;
+    row.beats = 48;
+    row.bpm = 48.0;
+    row.goodSeconds = 60;
+    row.noVariability = "no heart rate";
+    EXPECT_EQ(SummaryLine(row), "r.pcm,,,60.000,48,48.0,60.0,100.0,0,,,,,0,,no heart rate,");
+    row.stretch = true;
+    row.from = 600;
+    row.to = 660;
+    row.pauses = 3;
+    row.longestPause = 5.87;
+    EXPECT_EQ(SummaryLine(row), "r.pcm,600.000,660.000,60.000,48,48.0,60.0,100.0,3,5.87,,,,0,,no heart rate,");
+}
+
+TEST_F(ReportFiles, ASummaryRowOfAStretchSaysItsStretch)
+{
+    const std::string table = folder + "/t.csv";
+    ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, "--from", "60", "--to", "120", kEcg}).status, 0);
+    const std::vector<std::string> rows = LinesOf(FileText(table));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].rfind(kEcg + ",60.000,120.000,60.000,", 0), 0u) << rows[1];
 }
 
 // The README's way to spread a class over machines: GNU parallel, here on

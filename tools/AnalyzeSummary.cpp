@@ -10,6 +10,7 @@
 #include "ToolHost.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,10 +40,16 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
     figures.Finish(options, &lines);
     const HeartFigures& heart = figures.heart;
     row.read = true;
-    row.seconds = static_cast<double>(stretch.to - stretch.from) / options.rate;
+    row.stretch = options.from >= 0 || options.to >= 0;
+    row.from = static_cast<double>(stretch.from) / options.rate;
+    row.to = static_cast<double>(stretch.to) / options.rate;
+    row.seconds = row.to - row.from;
     row.beats = heart.beats;
     row.bpm = heart.noRate == NoRate::None ? heart.rate.mean : 0.0;
     row.goodSeconds = heart.goodSeconds;
+    row.pauses = heart.pauses.size();
+    for (const Pause& pause : heart.pauses)
+        row.longestPause = std::max(row.longestPause, pause.seconds);
     row.variability = heart.variabilityGiven;
     row.sdnn = heart.variability.sdnn;
     row.rmssd = heart.variability.rmssd;

@@ -9,7 +9,8 @@
 
 namespace {
 
-// EDFlib goes back to the header at the end: only a file of its own will do.
+// The writer goes back to the header and the annotations at the end: only a
+// file of its own will do.
 std::string NotAFileOfItsOwn(const std::string& path)
 {
     std::error_code ignored;
@@ -53,30 +54,33 @@ bool EdfCopy::Add(std::size_t first, const std::vector<int>& block)
     return from >= to || m_writer.Add(block.data() + (from - first), to - from, &why) || Fail(why);
 }
 
-bool EdfCopy::Finish(const SignalQuality& quality)
+bool EdfCopy::Finish(const SignalQuality& quality, const std::vector<Pause>& pauses)
 {
     if (m_path.empty())
         return true;
+    Annotate(quality, pauses);
     std::string why;
-    return (Annotate(quality, &why) && m_writer.Close(&why) && m_file.Commit(&why)) || Fail(why);
+    return (m_writer.Close(&why) && m_file.Commit(&why)) || Fail(why);
 }
 
-// The beats, and the windows of poor signal, in the stretch.
-bool EdfCopy::Annotate(const SignalQuality& quality, std::string* why)
+// The beats, the windows of poor signal and the pauses, in the stretch.
+void EdfCopy::Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses)
 {
     auto seconds = [&](std::size_t sample) { return static_cast<double>(sample - m_stretch.from) / m_rate; };
     for (std::size_t beat : quality.Beats()) {
         const QualityWindow* window = quality.WindowOf(beat);
         const char* text = window != nullptr && !window->Good() ? "beat (poor signal)" : "beat";
-        if (beat >= m_stretch.from && beat < m_stretch.to && !m_writer.Annotate(seconds(beat), -1, text, why))
-            return false;
+        if (beat >= m_stretch.from && beat < m_stretch.to)
+            m_writer.Annotate(seconds(beat), -1, text);
     }
     for (const QualityWindow& window : quality.Windows()) {
         const std::size_t from = std::max(window.from, m_stretch.from);
         const std::size_t to = std::min(window.to, m_stretch.to);
-        if (!window.Good() && from < to &&
-            !m_writer.Annotate(seconds(from), seconds(to) - seconds(from), "poor signal", why))
-            return false;
+        if (!window.Good() && from < to)
+            m_writer.Annotate(seconds(from), seconds(to) - seconds(from), "poor signal");
     }
-    return true;
+    // A pause starts at the beat before its gap, which is one of the stretch's.
+    const double start = m_stretch.from / m_rate;
+    for (const Pause& pause : pauses)
+        m_writer.Annotate(pause.at - start, pause.seconds, "pause");
 }

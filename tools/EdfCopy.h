@@ -3,6 +3,7 @@
 
 #include "AnalyzeStretch.h"
 #include "EdfWriter.h"
+#include "HeartFigures.h"
 #include "SignalQuality.h"
 #include "WholeFile.h"
 
@@ -23,11 +24,12 @@ public:
     // The block's samples within the stretch; `first` is the block's first
     // sample's index in the recording.
     bool Add(std::size_t first, const std::vector<int>& block);
-    // The annotations, and the file in place.
-    bool Finish(const SignalQuality& quality);
+    // The annotations (the beats, the poor windows, the pauses, in seconds
+    // from the recording's start), and the file in place.
+    bool Finish(const SignalQuality& quality, const std::vector<Pause>& pauses);
 
 private:
-    bool Annotate(const SignalQuality& quality, std::string* why);
+    void Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses);
 
     std::string m_path;
     Stretch m_stretch;

@@ -79,6 +79,30 @@ std::string Span(double seconds)
     return text.empty() ? "0 s" : text;
 }
 
+namespace {
+
+// How many samples are clipped, and how: "clipped: 1 sample (under 0.1 %)
+// at 0 or 1023 counts", "clipped: 40 samples (0.1 %) held flat at 780
+// counts", or both ways, each counted.
+std::string ClippedLine(const Levels& levels, std::size_t samples)
+{
+    const double share = 100.0 * static_cast<double>(levels.clipped) / static_cast<double>(samples);
+    const std::string count = Format("%zu sample%s (%s)", levels.clipped, levels.clipped == 1 ? "" : "s",
+                                     share < 0.05 ? "under 0.1 %" : Format("%.1f %%", share).c_str());
+    const std::string rails = Format("at 0 or %d counts", kAdcFullScale);
+    const std::string flat = levels.flatLowest == levels.flatHighest
+                                 ? Format("held flat at %d counts", levels.flatLowest)
+                                 : Format("held flat at %d to %d counts", levels.flatLowest, levels.flatHighest);
+    const std::size_t atRails = levels.clipped - levels.flat;
+    if (levels.flat == 0)
+        return "clipped: " + count + " " + rails;
+    if (atRails == 0)
+        return "clipped: " + count + " " + flat;
+    return "clipped: " + count + ": " + Format("%zu %s, %zu %s", atRails, rails.c_str(), levels.flat, flat.c_str());
+}
+
+} // namespace
+
 void AddLevelLines(const Levels& levels, std::size_t samples, double rate, double vref, Lines* lines)
 {
     const double volts = VoltsPerCount(vref);
@@ -90,9 +114,7 @@ void AddLevelLines(const Levels& levels, std::size_t samples, double rate, doubl
     const int span = levels.maximum - levels.minimum;
     lines->push_back(Format("peak-to-peak: %d counts, %.4f V", span, span * volts));
     if (levels.clipped > 0)
-        lines->push_back(Format("clipped: %zu samples (%.1f %%) at 0 or %d counts", levels.clipped,
-                                100.0 * static_cast<double>(levels.clipped) / static_cast<double>(samples),
-                                kAdcFullScale));
+        lines->push_back(ClippedLine(levels, samples));
 }
 
 // The fundamental, which a scope shows as the signal's frequency, and the
@@ -105,6 +127,41 @@ void AddFrequencyLines(const SpectrumAccumulator& spectrum, double lowest, Lines
     lines->push_back(FrequencyLine("spectral peak", peak.frequency, peak.resolution));
 }
 
+namespace {
+
+// A time from the recording's start as a clock shows it: "0:41", "1:02:03".
+std::string Clock(double seconds)
+{
+    const auto whole = static_cast<long long>(std::floor(seconds));
+    if (whole >= 3600)
+        return Format("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    return Format("%lld:%02lld", whole / 60, whole % 60);
+}
+
+std::string RateLine(const HeartFigures& heart)
+{
+    const HeartRate& rate = heart.rate;
+    const std::string windows =
+        rate.windowed ? Format("%zu-beat windows: %.1f bpm at %s to %.1f bpm at %s", kRateWindowBeats,
+                               rate.lowest.bpm, Clock(rate.lowest.at).c_str(), rate.highest.bpm,
+                               Clock(rate.highest.at).c_str())
+                      : Format("no %zu-beat window in good signal", kRateWindowBeats);
+    return Format("heart rate: %.1f bpm (%s) from %s of good signal of %s", rate.mean, windows.c_str(),
+                  Span(heart.goodSeconds).c_str(), Span(heart.allSeconds).c_str());
+}
+
+std::string PausesLine(const std::vector<Pause>& pauses)
+{
+    if (pauses.empty())
+        return Format("pauses: none of %.0f s or more", kPauseSeconds);
+    const Pause& longest = *std::max_element(
+        pauses.begin(), pauses.end(), [](const Pause& a, const Pause& b) { return a.seconds < b.seconds; });
+    return Format("pauses: %zu of %.0f s or more, %s%.2f s at %s", pauses.size(), kPauseSeconds,
+                  pauses.size() > 1 ? "the longest " : "", longest.seconds, Clock(longest.at).c_str());
+}
+
+} // namespace
+
 std::string WhyNoRate(const HeartFigures& heart)
 {
     switch (heart.noRate) {
@@ -114,7 +171,7 @@ std::string WhyNoRate(const HeartFigures& heart)
     case NoRate::AllPoor: return Format("signal quality poor in all %zu windows", heart.windows);
     case NoRate::TooLittleGood:
         return "good signal in " + Span(heart.goodSeconds) + " of " + Span(heart.allSeconds);
-    case NoRate::NoIntervals: return "no normal-to-normal intervals in the good signal";
+    case NoRate::NoIntervals: return "no two beats in a row in the good signal";
     }
     return "";
 }
@@ -158,10 +215,8 @@ void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Line
         if (heart.noRate != NoRate::NoIntervals)
             return;
     } else {
-        lines->push_back(Format("heart rate: %.1f bpm (%zu-beat windows: %.1f to %.1f bpm) from %s of good signal "
-                                "of %s",
-                                heart.rate.mean, kRateWindowBeats, heart.rate.minimum, heart.rate.maximum,
-                                Span(heart.goodSeconds).c_str(), Span(heart.allSeconds).c_str()));
+        lines->push_back(RateLine(heart));
+        lines->push_back(PausesLine(heart.pauses));
     }
     const HeartRateVariability& hrv = heart.variability;
     if (heart.variabilityGiven)

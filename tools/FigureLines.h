@@ -23,8 +23,8 @@ std::string Span(double seconds);
 void AddLevelLines(const Levels& levels, std::size_t samples, double rate, double vref, Lines* lines);
 // The fundamental and the spectrum's highest peak, from `lowest` Hz.
 void AddFrequencyLines(const SpectrumAccumulator& spectrum, double lowest, Lines* lines);
-// The beats, the signal quality and why windows are poor, the heart rate
-// and its variability or why they are not given.
+// The beats, the signal quality and why windows are poor, the heart rate,
+// its pauses and its variability or why they are not given.
 void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Lines* lines);
 
 // Why there is no heart rate ("good signal in 10 s of 15 min 5 s"); "" when

@@ -31,20 +31,25 @@ std::string Number(double value, int decimals, bool given = true)
 
 std::string SummaryHeader()
 {
-    return "file,duration_s,beats,heart_rate_bpm,good_signal_s,good_signal_percent,sdnn_ms,rmssd_ms,pnn50_percent,"
-           "clipped_samples,heart_rate_not_given,variability_not_given,error";
+    return "file,stretch_from_s,stretch_to_s,duration_s,beats,heart_rate_bpm,good_signal_s,good_signal_percent,"
+           "pauses,longest_pause_s,sdnn_ms,rmssd_ms,pnn50_percent,clipped_samples,heart_rate_not_given,"
+           "variability_not_given,error";
 }
 
 std::string SummaryLine(const SummaryRow& row)
 {
     if (!row.read)
-        return Quoted(row.file) + ",,,,,,,,,,,," + Quoted(row.error);
+        return Quoted(row.file) + ",,,,,,,,,,,,,,,," + Quoted(row.error);
     const double share = row.seconds > 0 ? 100.0 * row.goodSeconds / row.seconds : 0.0;
-    return Quoted(row.file) + "," + Number(row.seconds, 3) + "," + std::to_string(row.beats) + "," +
-           Number(row.bpm, 1, row.bpm > 0) + "," + Number(row.goodSeconds, 1) + "," + Number(share, 1) + "," +
-           Number(row.sdnn, 1, row.variability) + "," + Number(row.rmssd, 1, row.variability) + "," +
-           Number(row.pnn50, 1, row.variability) + "," + std::to_string(row.clipped) + "," + Quoted(row.noRate) +
-           "," + Quoted(row.noVariability) + "," + Quoted(row.error);
+    const bool rate = row.bpm > 0;
+    return Quoted(row.file) + "," + Number(row.from, 3, row.stretch) + "," + Number(row.to, 3, row.stretch) + "," +
+           Number(row.seconds, 3) + "," + std::to_string(row.beats) + "," + Number(row.bpm, 1, rate) + "," +
+           Number(row.goodSeconds, 1) + "," + Number(share, 1) + "," +
+           Number(static_cast<double>(row.pauses), 0, rate) + "," +
+           Number(row.longestPause, 2, row.pauses > 0) + "," + Number(row.sdnn, 1, row.variability) + "," +
+           Number(row.rmssd, 1, row.variability) + "," + Number(row.pnn50, 1, row.variability) + "," +
+           std::to_string(row.clipped) + "," + Quoted(row.noRate) + "," + Quoted(row.noVariability) + "," +
+           Quoted(row.error);
 }
 
 std::vector<SummaryRow> SummaryOf(const std::vector<std::string>& files, unsigned workers,

@@ -12,10 +12,14 @@
 struct SummaryRow {
     std::string file;
     bool read = false;         // false: `error` says why
+    bool stretch = false;      // --from or --to: of `from` to `to` s of the recording only
+    double from = 0.0, to = 0.0;
     double seconds = 0.0;      // the stretch analysed
     std::size_t beats = 0;
-    double bpm = 0.0;          // 0: not given, `noRate` says why
+    double bpm = 0.0;          // 0: not given, `noRate` says why; nor are the pauses then
     double goodSeconds = 0.0;  // the good windows' time
+    std::size_t pauses = 0;    // of kPauseSeconds or more
+    double longestPause = 0.0; // s; 0 without a pause
     double sdnn = 0.0, rmssd = 0.0, pnn50 = 0.0; // when the variability is given
     bool variability = false;  // else `noVariability` says why
     std::size_t clipped = 0;   // samples at 0 or full scale

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     figures.Finish(options, &lines);
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
-    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality))
+    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality, figures.heart.pauses))
         return 1;
     if (!options.report.empty() &&
         !WriteReportOf(options, options.file, options.report, stretch, reader.Samples(), figures, lines, &why))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 BeatShape NormalBeat()
 {
@@ -13,6 +14,8 @@ namespace {
 
 // A pacemaker's spike, in the model's units: about the R wave's height.
 constexpr double kSpikeHeight = 0.3;
+// s: a drawn ECG's first R wave.
+constexpr double kFirstBeat = 0.5;
 
 // The push of one event at the angle theta.
 double Push(const EcgEvent& event, double theta)
@@ -94,4 +97,88 @@ SyntheticEcg Ec13TallTWave(double tMv, double seconds, double rate)
     for (double r = kQrs / 2; r < seconds; r += kInterval)
         ecg.beats.push_back(static_cast<std::size_t>(std::lround(r * rate)));
     return ecg;
+}
+
+SyntheticEcg DrawEcg(const std::vector<DrawnBeat>& beats, double rate)
+{
+    constexpr double kReach = 5.0; // a wave's, in its sigmas
+    SyntheticEcg ecg;
+    if (beats.empty())
+        return ecg;
+    double r = kFirstBeat;
+    std::vector<double> mv;
+    for (const DrawnBeat& beat : beats) {
+        ecg.beats.push_back(static_cast<std::size_t>(std::lround(r * rate)));
+        mv.resize(static_cast<std::size_t>(std::lround((r + beat.interval / 2) * rate)));
+        r += beat.interval;
+    }
+    r = kFirstBeat;
+    for (const DrawnBeat& beat : beats) {
+        for (const TimedWave& wave : beat.waves) {
+            const double peak = r + wave.at;
+            const auto from = static_cast<std::size_t>(std::max(0.0, std::ceil((peak - kReach * wave.sigma) * rate)));
+            for (std::size_t i = from; i < mv.size() && i <= (peak + kReach * wave.sigma) * rate; ++i) {
+                const double d = (static_cast<double>(i) / rate - peak) / wave.sigma;
+                mv[i] += wave.mv * std::exp(-d * d / 2);
+            }
+        }
+        r += beat.interval;
+    }
+    for (double value : mv)
+        ecg.samples.push_back(std::clamp(static_cast<int>(std::lround(400 + kCountsPerMv * value)), 0, 1023));
+    return ecg;
+}
+
+std::vector<TimedWave> SinusBeat(double rr)
+{
+    const double qt = 0.4 * std::sqrt(rr), tSigma = 0.045 * std::sqrt(rr);
+    return {{-0.16, 0.15, 0.025}, {-0.025, -0.15, 0.008}, {0.0, 1.0, 0.010}, {0.025, -0.25, 0.008},
+            {qt - 2.5 * tSigma, 0.3, tSigma}};
+}
+
+std::vector<TimedWave> VentricularBeat(double qrsMv)
+{
+    return {{-0.04, -0.2 * qrsMv, 0.020}, {0.0, qrsMv, 0.025}, {0.05, -0.2 * qrsMv, 0.020},
+            {0.30, -0.35 * qrsMv, 0.070}};
+}
+
+namespace {
+
+// The beats of `pattern` in turn, as many as `seconds` hold.
+SyntheticEcg Repeating(const std::vector<DrawnBeat>& pattern, double seconds, double rate)
+{
+    std::vector<DrawnBeat> beats;
+    for (double r = kFirstBeat; r + pattern[beats.size() % pattern.size()].interval / 2 <= seconds;
+         r += beats.back().interval)
+        beats.push_back(pattern[beats.size() % pattern.size()]);
+    return DrawEcg(beats, rate);
+}
+
+} // namespace
+
+SyntheticEcg Ec13IrregularRhythm(Ec13Rhythm rhythm, double seconds, double rate)
+{
+    constexpr double kVentricularMv = 1.5;
+    const auto bigeminy = [&](double coupling, double pause) {
+        return Repeating({{coupling, SinusBeat(pause)}, {pause, VentricularBeat(-kVentricularMv)}}, seconds, rate);
+    };
+    switch (rhythm) {
+    case Ec13Rhythm::VentricularBigeminy: return bigeminy(0.5, 1.0);
+    case Ec13Rhythm::SlowAlternatingBigeminy: return bigeminy(0.9, 1.1);
+    case Ec13Rhythm::RapidAlternatingBigeminy: return bigeminy(0.45, 0.55);
+    case Ec13Rhythm::BidirectionalSystoles:
+        return Repeating({{60.0 / 90, VentricularBeat(kVentricularMv)}, {60.0 / 90, VentricularBeat(-kVentricularMv)}},
+                         seconds, rate);
+    }
+    return {};
+}
+
+SyntheticEcg Ec13RateStep(double toBpm, double seconds, double rate)
+{
+    std::vector<DrawnBeat> beats;
+    double r = kFirstBeat;
+    for (const auto& [bpm, end] : {std::pair{80.0, seconds}, std::pair{toBpm, 2 * seconds}})
+        for (const double interval = 60.0 / bpm; r + interval / 2 <= end; r += interval)
+            beats.push_back({interval, SinusBeat(beats.empty() ? interval : beats.back().interval)});
+    return DrawEcg(beats, rate);
 }

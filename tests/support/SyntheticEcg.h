@@ -71,4 +71,52 @@ BeatShape BeatInTime(double interval, TWave t, double qrsMv = 1.0, double qrsSig
 // onset; each beat at its QRS's apex.
 SyntheticEcg Ec13TallTWave(double tMv, double seconds, double rate);
 
+// ECGs drawn as sums of Gaussian waves in time, each placed from its
+// beat's R wave: unlike the model's, a beat's wave may reach into the next
+// beat (the T wave a premature beat comes on), and a wave keeps its place
+// in seconds whatever the intervals.
+struct TimedWave {
+    double at;    // s from the R wave, its peak
+    double mv;    // its peak, negative for a wave downwards
+    double sigma; // s
+};
+
+struct DrawnBeat {
+    double interval; // s, from this beat's R wave to the next's
+    std::vector<TimedWave> waves;
+};
+
+// The beats one after the other from 0.5 s in, above a baseline at 400
+// counts, kCountsPerMv a millivolt; each beat at its R wave.
+SyntheticEcg DrawEcg(const std::vector<DrawnBeat>& beats, double rate);
+
+// A sinus beat after an interval of `rr` s: a P wave, a narrow QRS 1 mV
+// tall, and a T wave that ends a QT of Bazett's (1920) 0.4 sqrt(rr) s
+// after the QRS.
+std::vector<TimedWave> SinusBeat(double rr);
+// A ventricular beat: no P wave, a QRS about 130 ms wide whose R wave is
+// `qrsMv` tall (downwards when negative), and its T wave against it.
+std::vector<TimedWave> VentricularBeat(double qrsMv);
+
+// ANSI/AAMI EC13's waveforms for a heart-rate meter's response to an
+// irregular rhythm, by the names and rates it gives them (the meter is to
+// show its rate after 20 s of each); the shapes and intervals are ours:
+enum class Ec13Rhythm {
+    // 80 bpm: a ventricular beat 0.5 s after each sinus one, the next sinus
+    // beat 1.0 s after it;
+    VentricularBigeminy,
+    // 60 bpm: sinus and ventricular beats in turn, 0.9 s and 1.1 s apart;
+    SlowAlternatingBigeminy,
+    // 120 bpm: the same, 0.45 s and 0.55 s apart;
+    RapidAlternatingBigeminy,
+    // 90 bpm: ventricular beats only, evenly, their QRS upwards and
+    // downwards in turn.
+    BidirectionalSystoles
+};
+SyntheticEcg Ec13IrregularRhythm(Ec13Rhythm rhythm, double seconds, double rate);
+
+// EC13's step in rate: sinus beats at 80 bpm for `seconds`, then at
+// `toBpm` (120 or 40) for as long.
+SyntheticEcg Ec13RateStep(double toBpm, double seconds, double rate);
+
 #endif // TESTS_SUPPORT_SYNTHETICECG_H

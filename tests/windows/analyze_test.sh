@@ -5,7 +5,8 @@
 # the same columns; a recording with a clipped spike, whole and in a
 # stretch, and waves, noise and a flat line, the same figures; the bad-input
 # table gives the same refusals, where
-# Windows has the same files; --edf says it is not in this build; a report
+# Windows has the same files; the EDF+ copy, whole and of a stretch with
+# the gain, is the Linux one byte for byte; a report
 # holds the same lines on the same page, and a summary is the same table,
 # its reports drawn four at once; outputs that would replace a recording,
 # named as Windows names files (in any case), are refused.
@@ -117,11 +118,19 @@ while IFS=$'\t' read -r arguments says where; do
     cases=$((cases + 1))
 done <"$root/tests/data/analyze_bad_input.tsv"
 [ "$cases" -gt 0 ] || fail "no case of the table was run"
-status=0
-windows --edf ecg.edf good.pcm >/dev/null 2>windows.err || status=$?
-grep -q "^pennant-analyze: --edf is not in this build" windows.err && [ "$status" = 1 ] ||
-    fail "--edf: status $status, $(cat windows.err)"
-echo "the same $cases refusals as the Linux tool; --edf says it is not in this build"
+echo "the same $cases refusals as the Linux tool"
+
+echo "== The EDF+ copy"
+# The same start for both: given, as local time, which each side turns
+# into the same header in its own time zone.
+for arguments in "--start 2026-01-02T03:04:05 ecg.pcm" \
+    "--gain 1000 --start 2026-07-02T03:04:05 --from 100.5 --to 110 spike.pcm"; do
+    read -r -a args <<<"$arguments"
+    "$linux" --edf linux.edf "${args[@]}" >/dev/null
+    windows --edf windows.edf "${args[@]}" >/dev/null
+    cmp linux.edf windows.edf || fail "$arguments: its EDF+ copy differs from the Linux tool's"
+done
+echo "the same EDF+ copies, byte for byte, as the Linux tool's"
 
 echo "== A report and a summary of a class"
 "$linux" --report linux.pdf --gain 1000 --start 2026-01-02T03:04:05 ecg.pcm >linux.out
