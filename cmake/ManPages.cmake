@@ -16,9 +16,14 @@ function(pennant_install_manual_page name page)
   install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
-# The page of a built tool, with the one-line summary of what it is.
+# The page of a built tool, with the one-line summary of what it is, beside
+# the program.
 function(pennant_tool_manual_page target summary)
-  set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  if(CMAKE_RUNTIME_OUTPUT_DIRECTORY)
+    set(page ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}.1)
+  else()
+    set(page ${CMAKE_CURRENT_BINARY_DIR}/${target}.1)
+  endif()
   add_custom_command(
     OUTPUT ${page}
     COMMAND ${PENNANT_HELP2MAN} --no-info --version-string=${PROJECT_VERSION} --name=${summary}

@@ -1,6 +1,7 @@
 #include "RecordingPicture.h"
 
 #include "CairoFile.h"
+#include "DrawingStyle.h"
 #include "HeartRate.h"
 #include "mpTicks.h"
 
@@ -43,7 +44,7 @@ void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, dou
 {
     for (double v = mpFirstTick(low, step); v <= high + step * 1e-9; v += step) {
         const double line = std::round(pixel(v)) + 0.5;
-        cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        SetColour(cr, kAxisGridColour);
         if (axis == Axis::Time) {
             cairo_move_to(cr, line, area.top);
             cairo_line_to(cr, line, area.bottom);
@@ -55,7 +56,7 @@ void DrawAxis(cairo_t* cr, const PictureLayout& area, Axis axis, double low, dou
         const std::string text = Label(v, step);
         cairo_text_extents_t extents;
         cairo_text_extents(cr, text.c_str(), &extents);
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        SetColour(cr, kInk);
         if (axis == Axis::Time)
             cairo_move_to(cr, pixel(v) - extents.width / 2, area.bottom + 18);
         else
@@ -72,9 +73,9 @@ void DrawPaperGrid(cairo_t* cr, const PictureLayout& area, double tMin, double t
     for (long long k = static_cast<long long>(std::ceil(tMin / kMinor - 1e-9)); k * kMinor <= tMax + 1e-9; ++k) {
         const bool major = k % 5 == 0;
         if (major)
-            cairo_set_source_rgb(cr, 0.96, 0.62, 0.62);
+            SetColour(cr, kPictureMajorGrid);
         else
-            cairo_set_source_rgb(cr, 1.0, 0.85, 0.85);
+            SetColour(cr, kPictureMinorGrid);
         const double line = std::round(pixel(k * kMinor)) + 0.5;
         cairo_move_to(cr, line, area.top);
         cairo_line_to(cr, line, area.bottom);
@@ -183,7 +184,7 @@ struct PlotScale {
 void ShadePoorWindows(cairo_t* cr, const SignalQuality& quality, const PictureSettings& settings,
                       const PictureLayout& area)
 {
-    cairo_set_source_rgb(cr, 1.0, 0.9, 0.78);
+    SetColour(cr, kPoorSignalShade);
     for (const QualityWindow& window : quality.Windows()) {
         if (window.Good() || window.to <= settings.from || window.from >= settings.to)
             continue;
@@ -207,7 +208,7 @@ void DrawFrame(cairo_t* cr, const PlotScale& scale, const std::string& caption, 
              mpTickStep(scale.tMax - scale.tMin, area.right - area.left, 90), x);
     DrawAxis(cr, area, Axis::Volts, scale.vMin, scale.vMax,
              mpTickStep(scale.vMax - scale.vMin, area.bottom - area.top, 40), y);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    SetColour(cr, kInk);
     cairo_move_to(cr, area.left, area.CaptionRow());
     cairo_show_text(cr, caption.c_str());
     cairo_move_to(cr, (area.left + area.right) / 2.0 - 30, height - 12);
@@ -225,7 +226,7 @@ void DrawFrame(cairo_t* cr, const PlotScale& scale, const std::string& caption, 
 // joined to the next, so that hours of samples draw as fast as seconds.
 void DrawTrace(cairo_t* cr, const PictureTrace& trace, const PlotScale& scale)
 {
-    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    SetColour(cr, kTraceColour);
     bool started = false;
     for (const PictureTrace::Column& column : trace.Columns()) {
         if (!column.seen)
@@ -244,7 +245,7 @@ void DrawTrace(cairo_t* cr, const PictureTrace& trace, const PlotScale& scale)
 void MarkBeats(cairo_t* cr, const SignalQuality& quality, const PictureSettings& settings,
                const PictureLayout& area)
 {
-    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    SetColour(cr, kBeatColour);
     for (std::size_t beat : quality.Beats()) {
         if (beat < settings.from || beat >= settings.to)
             continue;
@@ -274,11 +275,11 @@ bool DrawRecording(const PictureTrace& trace, const SignalQuality& quality,
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, settings.width, settings.height);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    SetColour(cr, kPaperWhite);
     cairo_paint(cr);
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 13);
-    cairo_set_line_width(cr, 1);
+    SetFont(cr);
+    cairo_set_font_size(cr, kPictureTextPixels);
+    cairo_set_line_width(cr, kPictureLinePixels);
     ShadePoorWindows(cr, quality, settings, scale.area);
     DrawFrame(cr, scale, CaptionOf(settings, quality), settings.height);
     DrawTrace(cr, trace, scale);

@@ -9,6 +9,7 @@
 #include "AnalyzeTold.h"
 #include "BeatsCsv.h"
 #include "EdfCopy.h"
+#include "ExitStatus.h"
 #include "PcmFile.h"
 #include "Progress.h"
 #include "RecordingFigures.h"
@@ -23,9 +24,7 @@
 namespace {
 
 // The recording, a block at a time, its stretch into the figures and the
-// outputs asked for: the exit status, 2 when it cannot be read, 1 when an
-// output cannot be written and 128 and the signal when a stop came (told
-// each way), else 0.
+// outputs asked for; the exit status, told each way but success.
 int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& stretch,
                 RecordingFigures& figures, PictureTrace& trace, BeatsCsv& csv, EdfCopy& edf)
 {
@@ -43,11 +42,17 @@ int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& st
                                return written && !StopAsked();
                            },
                            &why);
-    if (StopAsked())
-        return Fail("stopped before the end: no output was written"), StoppedStatus();
+    if (StopAsked()) {
+        Fail("stopped before the end: no output was written");
+        return StoppedStatus();
+    }
     if (!written)
-        return 1;
-    return read ? 0 : (Fail(why), 2);
+        return kExitFailure;
+    if (!read) {
+        Fail(why);
+        return kExitBadInput;
+    }
+    return kExitSuccess;
 }
 
 } // namespace
@@ -56,13 +61,13 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         Usage(stdout);
-        return StandardOutputWritten() ? 0 : 1;
+        return StandardOutputWritten() ? kExitSuccess : kExitFailure;
     }
     tool_host::FileLimitsFailWrites();
     StopOnSignal();
     Options options;
     if (!ParseOptions(argc, argv, &options) || !OutputsAllowed(options))
-        return 2;
+        return kExitBadInput;
     if (!options.summary.empty())
         return Summarise(options);
     BeatsCsv csv(options.beats, options.rate, options.follow);
@@ -70,15 +75,15 @@ int main(int argc, char** argv)
         return Follow(options, csv);
     PcmFileReader reader;
     std::string why;
-    if (!reader.Open(options.file, &why))
-        return Fail(why), 2;
     Stretch stretch;
-    if (!StretchOf(options, reader.Samples(), &stretch, &why))
-        return Fail(why), 2;
+    if (!reader.Open(options.file, &why) || !StretchOf(options, reader.Samples(), &stretch, &why)) {
+        Fail(why);
+        return kExitBadInput;
+    }
     const PictureSettings picture = PictureAsAsked(options, stretch);
     EdfCopy edf(options.edf, stretch, options.rate);
     if (!csv.Open() || !edf.Open(options, reader.Samples()))
-        return 1;
+        return kExitFailure;
 
     RecordingFigures figures(options.rate, stretch.from);
     PictureTrace trace(picture);
@@ -90,11 +95,12 @@ int main(int argc, char** argv)
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
     if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality, figures.heart.pauses))
-        return 1;
-    if (!options.report.empty() &&
-        !WriteReportOf(options, options.file, options.report, stretch, reader.Samples(), figures, lines, &why))
-        return Fail(why), 1;
-    if (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))
-        return Fail(why), 1;
-    return StandardOutputWritten() ? 0 : 1;
+        return kExitFailure;
+    const bool reported = options.report.empty() || WriteReportOf(options, options.file, options.report, stretch,
+                                                                  reader.Samples(), figures, lines, &why);
+    if (!reported || (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))) {
+        Fail(why);
+        return kExitFailure;
+    }
+    return StandardOutputWritten() ? kExitSuccess : kExitFailure;
 }

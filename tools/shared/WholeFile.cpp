@@ -135,13 +135,17 @@ bool WriteTextWhole(const std::string& path, const std::string& text, std::strin
         [&](const std::string& written, std::string* error) {
             // Text: on Windows its lines end as the system's do.
             std::FILE* out = std::fopen(written.c_str(), "w");
-            if (out == nullptr)
-                return *error = std::strerror(errno), false;
-            const bool put = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+            if (out == nullptr) {
+                *error = std::strerror(errno);
+                return false;
+            }
+            bool put = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
             if (!put)
                 *error = std::strerror(errno);
-            if (std::fclose(out) != 0 && put)
-                return *error = std::strerror(errno), false;
+            if (std::fclose(out) != 0 && put) {
+                *error = std::strerror(errno);
+                put = false;
+            }
             return put;
         },
         why);

@@ -1,5 +1,6 @@
 #include "AnalyzeStop.h"
 
+#include "ExitStatus.h"
 #include "ToolHost.h"
 
 #include <csignal>
@@ -27,5 +28,5 @@ bool StopAsked()
 
 int StoppedStatus()
 {
-    return 128 + g_stop;
+    return kExitSignalBase + g_stop;
 }

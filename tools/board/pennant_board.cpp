@@ -4,6 +4,7 @@
 // 8N1 link.
 #include "BoardLink.h"
 #include "BoardWaveform.h"
+#include "ExitStatus.h"
 #include "NumberOption.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
@@ -139,7 +140,7 @@ bool TakeOption(int key, const char* value, double number, Options* options)
     case kCount: options->count = static_cast<long long>(number); break;
     case kSpeed: options->speed = number; break;
     case kFast: options->fast = true; break;
-    case kHelp: Usage(stdout); std::exit(0);
+    case kHelp: Usage(stdout); std::exit(kExitSuccess);
     default: Usage(stderr); return false;
     }
     return true;
@@ -299,12 +300,12 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options))
-        return 2;
+        return kExitBadInput;
     std::vector<int> recording;
     std::string why;
     if (!options.play.empty() && !LoadRecording(options.play, &recording, &why)) {
         std::fprintf(stderr, "pennant-board: %s\n", why.c_str());
-        return 2;
+        return kExitBadInput;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -315,7 +316,7 @@ int main(int argc, char** argv)
     if (fd < 0) {
         std::fprintf(stderr, "pennant-board: cannot open %s: %s\n",
                      path.empty() ? "a pseudo-terminal" : path.c_str(), std::strerror(errno));
-        return 1;
+        return kExitFailure;
     }
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
@@ -338,5 +339,5 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr, "pennant-board: sent %lld samples\n", sent);
     close(fd);
-    return 0;
+    return kExitSuccess;
 }

@@ -1,5 +1,6 @@
 // pennant-ports: lists the serial devices present and the Comm map in
 // force, and sets or removes a Comm port's line in the user's ports file.
+#include "ExitStatus.h"
 #include "PortsFileLines.h"
 #include "serial.h"
 #include "serial_port_map.h"
@@ -391,17 +392,17 @@ int SetOrUnset(const std::string& root, int number, const char* device, bool for
     const std::string portsFile = PortsFile();
     if (portsFile.empty()) {
         std::fputs("pennant-ports: neither XDG_CONFIG_HOME nor HOME is set\n", stderr);
-        return 1;
+        return kExitFailure;
     }
     std::string line;
     if (!LineToWrite(root, number, device, force, &line))
-        return 1;
+        return kExitFailure;
     MakeFolders(portsFile.substr(0, portsFile.rfind('/')));
     const std::string path = FileToChange(portsFile);
     if (path.empty() || !ChangePortsFile(path, number, line))
-        return 1;
+        return kExitFailure;
     TellChanged(number, line, path);
-    return 0;
+    return kExitSuccess;
 }
 
 enum OptionKey { kRoot = 1, kForce, kHelp };
@@ -446,17 +447,17 @@ int main(int argc, char** argv)
     std::vector<std::string> args;
     if (!Operands(argc, argv, kOptions, &found, &root, &args)) {
         Usage(stderr);
-        return 2;
+        return kExitBadInput;
     }
     const bool help = std::find(found.begin(), found.end(), kHelp) != found.end();
     if (help && args.empty()) {
         Usage(stdout);
-        return 0;
+        return kExitSuccess;
     }
     if (args.empty() && !help) {
         ListDevices(root);
         ListMap();
-        return 0;
+        return kExitSuccess;
     }
     int number = 0;
     const int command = argc - static_cast<int>(args.size()); // where "set" or "unset" stands
@@ -467,10 +468,10 @@ int main(int argc, char** argv)
             operands.size() == 2)
             return ParseComm(operands[0].c_str(), &number)
                        ? SetOrUnset(root, number, operands[1].c_str(), !setFound.empty())
-                       : 1;
+                       : kExitFailure;
     }
     if (!help && args[0] == "unset" && args.size() == 2)
-        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr, false) : 1;
+        return ParseComm(args[1].c_str(), &number) ? SetOrUnset(root, number, nullptr, false) : kExitFailure;
     Usage(stderr);
-    return 2;
+    return kExitBadInput;
 }

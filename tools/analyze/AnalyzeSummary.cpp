@@ -4,6 +4,7 @@
 #include "AnalyzeStop.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeTold.h"
+#include "ExitStatus.h"
 #include "PcmFile.h"
 #include "RecordingFigures.h"
 #include "Summary.h"
@@ -68,7 +69,7 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
 } // namespace
 
 // --summary: a row a recording, analysed on the cores this process may use;
-// the exit status 1 when a recording failed or the table cannot be written.
+// a failure when a recording failed or the table cannot be written.
 int Summarise(const Options& options)
 {
     const bool shown = tool_host::ErrorIsTerminal();
@@ -81,8 +82,10 @@ int Summarise(const Options& options)
                 ShowProgress(std::to_string(done) + " of " + std::to_string(total) + " recordings");
         });
     ClearProgress();
-    if (StopAsked())
-        return Fail("stopped before the end: no table was written"), StoppedStatus();
+    if (StopAsked()) {
+        Fail("stopped before the end: no table was written");
+        return StoppedStatus();
+    }
     std::size_t failed = 0;
     for (const SummaryRow& row : rows) {
         if (!row.error.empty()) {
@@ -94,8 +97,10 @@ int Summarise(const Options& options)
     for (const SummaryRow& row : rows)
         table += SummaryLine(row) + "\n";
     const bool written = WriteTextWhole(options.summary, table, &why);
-    if (!written)
-        return Fail(why), 1;
+    if (!written) {
+        Fail(why);
+        return kExitFailure;
+    }
     std::printf("summary: %zu recordings, %zu failed, in %s\n", total, failed, options.summary.c_str());
-    return StandardOutputWritten() && failed == 0 ? 0 : 1;
+    return StandardOutputWritten() && failed == 0 ? kExitSuccess : kExitFailure;
 }

@@ -2,6 +2,7 @@
 
 #include "BoardLink.h"
 #include "CairoFile.h"
+#include "DrawingStyle.h"
 #include "mpTicks.h"
 
 #include <cairo-pdf.h>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kMargin = 15.0;
-constexpr double kTextMm = 2.7, kSmallTextMm = 2.3;
 constexpr double kFiguresTop = 40.0, kFiguresWidth = 175.0, kFiguresBottom = 92.0;
 // The band of the strip a trace that fits keeps to: below the beats'
 // marks, clear of the paper's bottom edge.
@@ -39,7 +39,7 @@ double WidthOf(cairo_t* cr, const std::string& text)
 void Text(cairo_t* cr, double x, double y, const std::string& text, double size)
 {
     cairo_set_font_size(cr, size);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    SetColour(cr, kInk);
     cairo_move_to(cr, x, y);
     cairo_show_text(cr, text.c_str());
 }
@@ -64,8 +64,8 @@ std::vector<std::string> Wrapped(cairo_t* cr, const std::string& line, double wi
 
 void Frame(cairo_t* cr, const ReportBox& box)
 {
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.2);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, kThinLineMm);
     cairo_rectangle(cr, box.left, box.top, box.width, box.height);
     cairo_stroke(cr);
 }
@@ -79,9 +79,9 @@ void ClipTo(cairo_t* cr, const ReportBox& box)
 
 void DrawHeader(cairo_t* cr, const ReportContent& content)
 {
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    Text(cr, kMargin, kMargin + 2, "wxPennant recording report: " + content.title, 4.2);
-    cairo_select_font_face(cr, "Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    SetFont(cr, CAIRO_FONT_WEIGHT_BOLD);
+    Text(cr, kMargin, kMargin + 2, "wxPennant recording report: " + content.title, kTitleTextMm);
+    SetFont(cr);
     double y = kMargin + 8;
     for (const std::string& line : content.header) {
         Text(cr, kMargin, y, line, kTextMm);
@@ -108,10 +108,10 @@ void DrawPaper(cairo_t* cr, const ReportBox& box)
 {
     for (int major = 0; major < 2; ++major) {
         if (major)
-            cairo_set_source_rgb(cr, 0.94, 0.55, 0.55);
+            SetColour(cr, kPaperMajorGrid);
         else
-            cairo_set_source_rgb(cr, 1.0, 0.82, 0.82);
-        cairo_set_line_width(cr, major ? 0.25 : 0.1);
+            SetColour(cr, kPaperMinorGrid);
+        cairo_set_line_width(cr, major ? kPaperMajorLineMm : kPaperMinorLineMm);
         for (int k = 0; k <= static_cast<int>(box.width); ++k)
             if ((k % 5 == 0) == (major == 1)) {
                 cairo_move_to(cr, box.left + k, box.top);
@@ -201,7 +201,7 @@ std::string StripLabel(const ReportContent& content, const StripScale& scale)
 void CutMark(cairo_t* cr, double x, int side)
 {
     const double edge = side < 0 ? kStripBox.top : kStripBottom;
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    SetColour(cr, kInk);
     cairo_move_to(cr, x - 0.9, edge);
     cairo_line_to(cr, x + 0.9, edge);
     cairo_line_to(cr, x, edge + side * kCutMarkMm);
@@ -214,8 +214,8 @@ void CutMark(cairo_t* cr, double x, int side)
 void DrawTrace(cairo_t* cr, const ReportContent& content, const StripScale& scale)
 {
     ClipTo(cr, kStripBox);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.25);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, kStripLineMm);
     for (std::size_t i = 0; i < content.strip.size(); ++i) {
         const double x = StripX(static_cast<double>(i) / content.rate), y = scale.Y(content.strip[i]);
         if (i == 0)
@@ -248,8 +248,8 @@ void DrawCalibration(cairo_t* cr, const StripScale& scale)
     const double height = scale.mmPerMillivolt;
     const double base = std::clamp(scale.baselineY, kBandTop + height, kBandTop + kBandHeight);
     const double rise = box.left + 2.0, fall = rise + kCalibrationSeconds * kPaperMmPerSecond;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 0.25);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, kStripLineMm);
     cairo_move_to(cr, box.left, base);
     cairo_line_to(cr, rise, base);
     cairo_line_to(cr, rise, base - height);
@@ -273,8 +273,8 @@ void DrawStripPauses(cairo_t* cr, const ReportContent& content)
         std::snprintf(text, sizeof text, "pause %.2f s", pause.seconds);
         const double left = StripX(pause.at - content.stripFrom), right = left + pause.seconds * kPaperMmPerSecond;
         const double middle = (left + right) / 2, half = WidthOf(cr, text) / 2;
-        cairo_set_source_rgb(cr, 0.85, 0, 0);
-        cairo_set_line_width(cr, 0.2);
+        SetColour(cr, kBeatColour);
+        cairo_set_line_width(cr, kThinLineMm);
         cairo_move_to(cr, left, y);
         cairo_line_to(cr, middle - half - 1, y);
         cairo_move_to(cr, middle + half + 1, y);
@@ -294,7 +294,7 @@ void DrawStrip(cairo_t* cr, const ReportContent& content)
     if (content.gain > 0)
         DrawCalibration(cr, scale);
     DrawTrace(cr, content, scale);
-    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    SetColour(cr, kBeatColour);
     for (double beat : content.stripBeats) {
         cairo_rectangle(cr, StripX(beat - content.stripFrom) - 0.4, kStripBox.top, 0.8, kBeatMarkMm);
         cairo_fill(cr);
@@ -337,7 +337,7 @@ void DrawTrendPauses(cairo_t* cr, const ReportContent& content, double t0, doubl
     if (content.pauses.empty())
         return;
     const ReportBox& box = kTrendBox;
-    cairo_set_source_rgb(cr, 0.85, 0, 0);
+    SetColour(cr, kBeatColour);
     for (const Pause& pause : content.pauses) {
         const double left = Across(box, pause.at, t0, t1);
         cairo_rectangle(cr, left, box.top, std::max(0.5, Across(box, pause.at + pause.seconds, t0, t1) - left),
@@ -370,9 +370,9 @@ void DrawTrend(cairo_t* cr, const ReportContent& content)
     }
     for (const ReportSpan& span : content.shaded) {
         if (span.clipped)
-            cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+            SetColour(cr, kClippedTrendShade);
         else
-            cairo_set_source_rgb(cr, 1.0, 0.85, 0.65);
+            SetColour(cr, kPoorSignalTrendShade);
         const double left = Across(box, std::max(span.from, t0), t0, t1);
         cairo_rectangle(cr, left, box.top, Across(box, std::min(span.to, t1), t0, t1) - left, box.height);
         cairo_fill(cr);
@@ -381,8 +381,8 @@ void DrawTrend(cairo_t* cr, const ReportContent& content)
     DrawTicks(cr, box, true, t0, t1, 20);
     DrawTicks(cr, box, false, low, high, 6);
     ClipTo(cr, box);
-    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
-    cairo_set_line_width(cr, 0.3);
+    SetColour(cr, kTraceColour);
+    cairo_set_line_width(cr, kTrendLineMm);
     // A gap of more than a window between points breaks the line.
     for (std::size_t i = 0; i < content.trend.size(); ++i) {
         const double x = Across(box, content.trend[i].first, t0, t1);
@@ -412,7 +412,7 @@ void DrawHistogram(cairo_t* cr, const ReportContent& content)
     for (double interval : content.intervals)
         ++counts[std::min(counts.size() - 1, static_cast<std::size_t>((interval - low) / kBin))];
     const double most = static_cast<double>(*std::max_element(counts.begin(), counts.end()));
-    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    SetColour(cr, kTraceColour);
     for (std::size_t k = 0; k < counts.size(); ++k) {
         const double left = Across(box, low + k * kBin, low, high);
         const double top = Up(box, static_cast<double>(counts[k]), 0, most * 1.05);
@@ -437,12 +437,12 @@ void DrawPoincare(cairo_t* cr, const ReportContent& content)
     const auto [shortest, longest] = std::minmax_element(content.intervals.begin(), content.intervals.end());
     const double pad = std::max(10.0, 0.05 * (*longest - *shortest));
     const double low = *shortest - pad, high = *longest + pad;
-    cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-    cairo_set_line_width(cr, 0.2);
+    SetColour(cr, kIdentityLineColour);
+    cairo_set_line_width(cr, kThinLineMm);
     cairo_move_to(cr, box.left, box.top + box.height);
     cairo_line_to(cr, box.left + box.width, box.top);
     cairo_stroke(cr);
-    cairo_set_source_rgb(cr, 0.05, 0.2, 0.6);
+    SetColour(cr, kTraceColour);
     for (const auto& pair : content.pairs) {
         cairo_arc(cr, Across(box, pair.first, low, high), Up(box, pair.second, low, high), 0.35, 0, 2 * M_PI);
         cairo_fill(cr);

@@ -3,6 +3,7 @@
 #include "AnalyzeStop.h"
 #include "AnalyzeStretch.h"
 #include "AnalyzeTold.h"
+#include "ExitStatus.h"
 #include "PcmFile.h"
 #include "RecordingFigures.h"
 #include "RecordingPicture.h"
@@ -170,8 +171,10 @@ public:
     // "no samples came".
     int Finish()
     {
-        if (m_recent->Count() == 0 && !m_printed)
-            return Fail("no samples came"), 1;
+        if (m_recent->Count() == 0 && !m_printed) {
+            Fail("no samples came");
+            return kExitFailure;
+        }
         if (m_recent->Count() > 0)
             Print();
         std::string why;
@@ -182,7 +185,7 @@ public:
             m_failed = true;
         }
         Flush();
-        return m_failed ? 1 : 0;
+        return m_failed ? kExitFailure : kExitSuccess;
     }
 
 private:
@@ -225,18 +228,22 @@ int Follow(const Options& options, BeatsCsv& csv)
     using Change = PcmFollower::Change;
     PcmFollower follower;
     std::string why;
-    if (!follower.Open(options.file, &why) && !StopAsked())
-        return Fail(why), 2;
+    if (!follower.Open(options.file, &why) && !StopAsked()) {
+        Fail(why);
+        return kExitBadInput;
+    }
     // Only once the recording is open: an output never comes before it.
     if (!csv.Open())
-        return 1;
+        return kExitFailure;
     LiveRecording live(options, csv);
     using Clock = std::chrono::steady_clock;
     Clock::time_point next = Clock::now() + std::chrono::seconds(kLiveEverySeconds);
     std::vector<int> block;
     while (!StopAsked() && !follower.Ended()) {
-        if (!follower.Read(100, &block, &why))
-            return Fail(why), 2;
+        if (!follower.Read(100, &block, &why)) {
+            Fail(why);
+            return kExitBadInput;
+        }
         if (follower.LastChange() == Change::StartedAnew)
             live.StartAnew(options.file + " was started anew: following it from its start");
         else if (follower.LastChange() == Change::Deleted)
