@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,8 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
     const wxImage image = bitmap.ConvertToImage();
     const int midRow = 200; // 512 of 0..1024 over rows 0..400
     const int traceEnd = static_cast<int>(9.990133285522461 / 11.0 * 800); // 726
-    // Left of x = 40 the Y axis labels stand.
-    for (int x = 40; x <= traceEnd; ++x)
+    // From the left edge, over the Y axis and its labels, to the last point.
+    for (int x = 0; x <= traceEnd; ++x)
         ASSERT_TRUE(IsBlack(image, x, midRow)) << x;
     for (int x = traceEnd + 2; x < 790; ++x) {
         ASSERT_TRUE(IsWhite(image, x, midRow)) << x;
@@ -79,15 +80,97 @@ TEST_F(FrameFixture, StartupPictureIsTheFlatTraceOverBothAxes)
     EXPECT_TRUE(IsWhite(image, 400, size.y - 30));
 }
 
-int DifferingPixels(const wxImage& one, const wxImage& other)
+// The most that a pixel of one picture is apart from the same pixel of the
+// other, in any of red, green and blue.
+int ShadesApart(const wxImage& one, const wxImage& other)
 {
-    int differing = 0;
+    int apart = 0;
     for (int y = 0; y < one.GetHeight(); ++y)
         for (int x = 0; x < one.GetWidth(); ++x)
-            differing += one.GetRed(x, y) != other.GetRed(x, y) ||
-                         one.GetGreen(x, y) != other.GetGreen(x, y) ||
-                         one.GetBlue(x, y) != other.GetBlue(x, y);
-    return differing;
+            apart = std::max({apart, std::abs(one.GetRed(x, y) - other.GetRed(x, y)),
+                              std::abs(one.GetGreen(x, y) - other.GetGreen(x, y)),
+                              std::abs(one.GetBlue(x, y) - other.GetBlue(x, y))});
+    return apart;
+}
+
+// Where the trace's points fall in a window of the view's size.
+std::vector<wxPoint> PixelsOf(const mpFXYVector& trace, const mpViewport& view)
+{
+    std::vector<wxPoint> pixels;
+    for (std::size_t k = 0; k < trace.GetPointCount(); ++k)
+        pixels.emplace_back(static_cast<int>(std::lround(view.PixelX(trace.GetX(k)))),
+                            static_cast<int>(std::lround(view.PixelY(trace.GetY(k)))));
+    return pixels;
+}
+
+// The picture the trace is held to, drawn without its code: every point
+// joined to the next by a line of its own, in the trace's pen, over white,
+// inside the painted area only.
+wxImage EveryPointJoined(const wxSize& size, const wxRect& painted, const std::vector<wxPoint>& points)
+{
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetClippingRegion(painted);
+        wxPen pen(*wxBLACK, 1);
+        pen.SetCap(wxCAP_PROJECTING);
+        dc.SetPen(pen);
+        for (std::size_t k = 1; k < points.size(); ++k)
+            dc.DrawLine(points[k - 1], points[k]);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The leftmost pixel where the picture strays from the reference further
+// than smoothing explains. At a point and the eight pixels around it, where
+// lines meet, a polyline's join and two lines' square ends shade apart;
+// elsewhere a line stroked alone or in a polyline may round a shade (of
+// 255) apart.
+std::optional<wxPoint> FirstStray(const wxImage& picture, const wxImage& reference,
+                                  const std::vector<wxPoint>& points)
+{
+    auto nearAPoint = [&](int x, int y) {
+        return std::any_of(points.begin(), points.end(),
+                           [&](const wxPoint& p) { return std::hypot(p.x - x, p.y - y) <= 1.5; });
+    };
+    for (int x = 0; x < picture.GetWidth(); ++x)
+        for (int y = 0; y < picture.GetHeight(); ++y) {
+            const int apart = std::max({std::abs(picture.GetRed(x, y) - reference.GetRed(x, y)),
+                                        std::abs(picture.GetGreen(x, y) - reference.GetGreen(x, y)),
+                                        std::abs(picture.GetBlue(x, y) - reference.GetBlue(x, y))});
+            if (apart > 1 && !nearAPoint(x, y))
+                return wxPoint(x, y);
+        }
+    return std::nullopt;
+}
+
+// The first place, from the first point on, where a line of the trace has
+// no ink. Where points lie under a pixel apart (1000 over a window's
+// width), lines overlap and no two ways of stroking them smooth alike; but
+// each line must cover, in every row it crosses (every column, if it is
+// nearer flat), the pixel its centre passes nearest, at least a quarter
+// black. The 2 px at its ends are its neighbours' too.
+std::optional<wxPoint> FirstGapInTheLines(const wxImage& picture, const std::vector<wxPoint>& points)
+{
+    const wxRect inside(picture.GetSize());
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const wxPoint from = points[k - 1], step = points[k] - points[k - 1];
+        const int length = std::max(std::abs(step.x), std::abs(step.y));
+        for (int i = 2; i <= length - 2; ++i) {
+            const double along = static_cast<double>(i) / length;
+            const wxPoint at(from.x + static_cast<int>(std::lround(along * step.x)),
+                             from.y + static_cast<int>(std::lround(along * step.y)));
+            if (!inside.Contains(at))
+                continue;
+            const int lightest = std::max({picture.GetRed(at.x, at.y), picture.GetGreen(at.x, at.y),
+                                           picture.GetBlue(at.x, at.y)});
+            if (lightest > 191)
+                return at;
+        }
+    }
+    return std::nullopt;
 }
 
 // Writes the next samples of a sweep into the trace, as ticks do.
@@ -141,27 +224,44 @@ public:
         return pixels;
     }
 
+    // The pixels, of a window of that size, as a picture of 8-bit red,
+    // green and blue.
+    static wxImage AsImage(const Pixels& pixels, const wxSize& size)
+    {
+        wxImage image(size);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned long pixel = pixels[static_cast<std::size_t>(y) * size.x + x];
+                image.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+            }
+        return image;
+    }
+
 private:
     Display* m_display;
 };
 
 // On the screen, through the toolkit's own painting: the ticks' partial
-// repaints leave what a full repaint of the window shows.
+// repaints leave what a full repaint of the window shows, and that is every
+// line of the trace.
 TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
 {
     mpWindow* plot = probe->Plot();
     probe->Timer()->Stop();
     const wxRect whole(plot->GetClientSize());
     int paints = 0;
+    wxRect painted;
     plot->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
         ++paints;
+        painted = plot->GetUpdateRegion().GetBox();
         event.Skip();
     });
-    auto refreshAndWait = [&](const wxRect* area) {
+    auto paintAfter = [&](const std::function<void()>& request) {
         const int before = paints;
-        plot->Refresh(true, area);
+        request();
         EXPECT_TRUE(WaitFor([&] { return paints > before; }));
     };
+    auto paintWhole = [&] { paintAfter([&] { plot->Refresh(true, &whole); }); };
     // The server's picture, once it differs from the one before (or the
     // deadline passed): paints reach the server a little after they ran.
     ServerPicture server;
@@ -176,30 +276,29 @@ TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
             deadline);
         return now;
     };
-    refreshAndWait(&whole);
+    paintWhole();
     ServerPicture::Pixels partial = changedFrom({});
     Sweep sweep(probe->Waves());
-    for (int tick = 0; tick < 9; ++tick) {
+    for (int tick = 0; tick < 9; ++tick) { // tick 6 wraps, as in the test below
         sweep.Tick(144);
-        refreshAndWait(nullptr);
+        paintAfter([&] { probe->Redraw(); });
+        if (tick != 6) {
+            EXPECT_LT(painted.width, whole.width / 3) << "tick " << tick << ": only a strip";
+        }
         partial = changedFrom(partial);
     }
+    const wxImage partialPicture = ServerPicture::AsImage(partial, whole.GetSize());
+    const std::optional<wxPoint> gap =
+        FirstGapInTheLines(partialPicture, PixelsOf(*probe->Waves(), plot->GetViewport()));
+    EXPECT_FALSE(gap) << "no ink at " << gap->x << "," << gap->y;
     // A full repaint of the same state changes nothing: a change would
     // reach the server within the two seconds given.
-    refreshAndWait(&whole);
+    paintWhole();
     const ServerPicture::Pixels full = changedFrom(partial, std::chrono::seconds(2));
     ASSERT_EQ(full.size(), static_cast<std::size_t>(whole.width) * whole.height);
     // Where a line crosses the edge of a painted strip, the renderer may
     // smooth a pixel one shade (of 255) apart from a paint of the whole.
-    int apart = 0;
-    for (std::size_t i = 0; i < full.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const int one = static_cast<int>((full[i] >> shift) & 0xFF);
-            const int other = static_cast<int>((partial[i] >> shift) & 0xFF);
-            apart = std::max(apart, std::abs(one - other));
-        }
-    }
-    EXPECT_LE(apart, 1);
+    EXPECT_LE(ShadesApart(ServerPicture::AsImage(full, whole.GetSize()), partialPicture), 1);
     // The picture is there: white mostly, and the trace and the axes.
     const auto background = std::count(full.begin(), full.end(), full[whole.width / 2]);
     EXPECT_GT(background, static_cast<long>(full.size() / 2));
@@ -208,18 +307,20 @@ TEST_F(FrameFixture, OnScreenThePartialRepaintsShowWhatAFullOneDoes)
 
 // Repainting only what the window asks for after each tick of a sweep,
 // around the end of the trace and back to its start, leaves the picture a
-// full repaint gives.
+// full repaint gives, with every line of the trace.
 TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
 {
     mpWindow* plot = probe->Plot();
     const wxSize size = plot->GetClientSize();
-    auto render = [&](wxBitmap& bitmap) {
+    // Clipped to the area, as the toolkit clips a paint of it.
+    auto render = [&](wxBitmap& bitmap, const wxRect& area) {
         wxMemoryDC dc(bitmap);
+        dc.SetClippingRegion(area);
         plot->Render(dc, size);
     };
     wxBitmap screen(size), full(size);
     plot->TakeChangedArea();
-    render(screen);
+    render(screen, wxRect(size));
     Sweep sweep(probe->Waves());
     for (int tick = 0; tick < 9; ++tick) { // 144 samples a tick: past point 999
         sweep.Tick(144);
@@ -230,13 +331,14 @@ TEST_F(FrameFixture, RepaintingTheChangedStripsGivesTheFullPicture)
         if (tick != 6) {
             EXPECT_LT(area.width, size.x / 3) << "tick " << tick << ": only a strip";
         }
-        render(full);
-        wxMemoryDC to(screen);
-        wxMemoryDC from(full);
-        to.Blit(area.GetPosition(), area.GetSize(), &from, area.GetPosition());
+        render(screen, area);
     }
-    render(full);
-    EXPECT_EQ(DifferingPixels(screen.ConvertToImage(), full.ConvertToImage()), 0);
+    render(full, wxRect(size));
+    // One shade, as on the screen above.
+    EXPECT_LE(ShadesApart(screen.ConvertToImage(), full.ConvertToImage()), 1);
+    const std::optional<wxPoint> gap =
+        FirstGapInTheLines(screen.ConvertToImage(), PixelsOf(*probe->Waves(), plot->GetViewport()));
+    EXPECT_FALSE(gap) << "no ink at " << gap->x << "," << gap->y;
     EXPECT_TRUE(plot->TakeChangedArea().IsEmpty()) << "nothing new, nothing to paint";
     // A change of a layer's settings asks for the whole window.
     probe->Waves()->SetContinuity(false);
@@ -382,49 +484,70 @@ TEST(PlotAxes, LabelsReadApartAndNeverOverlapAtAnyZoomPanOrSize)
     }
 }
 
-// The trace draws a straight horizontal or vertical stretch as one segment;
-// the picture must be the one of every point joined, corners, reversals and
-// repeated points included.
-TEST(PlotTrace, StraightStretchesLookAsWithEveryPointJoined)
+// A walk of 300 points, a step a point, eleven steps a turn that moves
+// 9 px right. The trace's stretches of 32 points each end on another kind
+// of step; begun mid-turn, the first two end on steps that draw pixels of
+// their own, the first 27 px from where the walk begins.
+std::vector<wxPoint> Walk()
 {
-    // World units are pixels here: X 0..100 over columns 0..100, Y 0..100
-    // over rows 100..0.
-    mpViewport view;
-    view.SetPixelSize(101, 101);
-    view.SetLimits({0.0, 100.0, 0.0, 100.0});
-    const std::vector<double> xs = {5, 10, 20, 30, 30, 30, 30, 25, 40, 40, 40, 60, 60, 50, 70, 90, 95};
-    const std::vector<double> ys = {50, 50, 50, 50, 60, 80, 70, 70, 70, 70, 90, 90, 90, 90, 20, 20, 20};
+    const wxPoint turn[] = {
+        {0, 8}, {0, 20}, // up a column: one straight run
+        {0, -10},        // back down the same column
+        {0, 0},          // the same point again
+        {3, 18},         // a slope
+        {6, 0},          // along the top row
+        {-4, 0},         // back along it
+        {0, -36},        // down to the bottom row
+        {2, 0},  {2, 0}, // along it: one straight run
+        {0, 0},          // the same point again, at a corner
+    };
+    std::vector<wxPoint> points = {{2, 30}};
+    for (std::size_t k = 1; k < 300; ++k)
+        points.push_back(points.back() + turn[(k + 2) % std::size(turn)]);
+    return points;
+}
 
-    const auto draw = [&](const std::function<void(wxDC&)>& paint) {
-        wxBitmap bitmap(101, 101);
+// The trace is stroked in stretches of 32 points, straight runs merged into
+// one segment, and a repaint skips the stretches wholly outside the painted
+// area; the picture must still be the one of every point joined, from the
+// painted area's left edge on.
+TEST(PlotTrace, LooksAsWithEveryPointJoinedWhereverItIsPainted)
+{
+    // World units are pixels here: X 0..260 over columns 0..260, Y 0..60
+    // over rows 60..0.
+    const wxSize size(261, 61);
+    mpViewport view;
+    view.SetPixelSize(size.x, size.y);
+    view.SetLimits({0.0, 260.0, 0.0, 60.0});
+    std::vector<double> xs, ys;
+    for (const wxPoint& point : Walk()) {
+        xs.push_back(point.x);
+        ys.push_back(point.y);
+    }
+    mpFXYVector trace(wxString(), mpALIGN_NE);
+    trace.SetContinuity(true);
+    trace.SetData(xs, ys);
+    const std::vector<wxPoint> points = PixelsOf(trace, view);
+    // The stretches begin at columns 2, 29, 56, 83, 110, 135, 160, 187, 214
+    // and 239. Painted: the whole, and strips whose left edge is inside a
+    // stretch, just past one's last column, at one's first and inside one.
+    const wxRect paintedAreas[] = {
+        wxRect(size), {15, 0, 60, 61}, {57, 0, 50, 61}, {160, 0, 40, 61}, {115, 0, 8, 61},
+    };
+    for (const wxRect& painted : paintedAreas) {
+        wxBitmap bitmap(size);
         {
             wxMemoryDC dc(bitmap);
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
-            paint(dc);
+            dc.SetClippingRegion(painted);
+            trace.Plot(dc, view);
         }
-        return bitmap.ConvertToImage();
-    };
-    mpFXYVector trace(wxString(), mpALIGN_NE);
-    trace.SetContinuity(true);
-    trace.SetData(xs, ys);
-    const wxImage merged = draw([&](wxDC& dc) { trace.Plot(dc, view); });
-    const wxImage joined = draw([&](wxDC& dc) {
-        std::vector<wxPoint> points;
-        for (std::size_t k = 0; k < xs.size(); ++k)
-            points.emplace_back(static_cast<int>(std::lround(view.PixelX(xs[k]))),
-                                static_cast<int>(std::lround(view.PixelY(ys[k]))));
-        wxPen pen(*wxBLACK, 1);
-        pen.SetCap(wxCAP_PROJECTING); // the trace's own pen
-        dc.SetPen(pen);
-        dc.DrawLines(static_cast<int>(points.size()), points.data());
-    });
-    for (int y = 0; y < 101; ++y)
-        for (int x = 0; x < 101; ++x)
-            ASSERT_TRUE(merged.GetRed(x, y) == joined.GetRed(x, y) &&
-                        merged.GetGreen(x, y) == joined.GetGreen(x, y) &&
-                        merged.GetBlue(x, y) == joined.GetBlue(x, y))
-                << x << "," << y;
+        const std::optional<wxPoint> stray =
+            FirstStray(bitmap.ConvertToImage(), EveryPointJoined(size, painted, points), points);
+        EXPECT_FALSE(stray) << "painting columns " << painted.GetLeft() << ".." << painted.GetRight()
+                            << ": apart at " << stray->x << "," << stray->y;
+    }
 }
 
 // The real mouse, through the X server.
