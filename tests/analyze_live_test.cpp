@@ -2,6 +2,7 @@
 // a recording started anew under its name, a picture that cannot be
 // replaced for a while, an output that fails, an end before anything
 // came, and a live rate that follows the heart's.
+#include "BundledEcg.h"
 #include "Patience.h"
 #include "PcmSample.h"
 #include "SyntheticEcg.h"
@@ -29,15 +30,14 @@
 
 namespace {
 
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-constexpr std::size_t kSecond = 2 * 480; // bytes
+constexpr auto kSecond = static_cast<std::size_t>(2 * kBoardRate); // bytes
 
 class AnalyzeLive : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(folder.empty());
-        ecg = FileBytes(kEcg);
+        ecg = FileBytes(kBundledEcgPath);
         ASSERT_GT(ecg.size(), 120 * kSecond);
     }
 
@@ -101,7 +101,8 @@ TEST_F(AnalyzeLive, ARecordingStartedAnewEndsWithItsFiguresAndTheNewOneIsFollowe
         const std::size_t anew = run.out.find("was started anew");
         const std::string first = run.out.substr(0, anew), second = run.out.substr(anew);
         EXPECT_NE(first.find("samples: 3840\nduration: 8.000 s\n"), std::string::npos) << c.what << "\n" << first;
-        EXPECT_NE(second.find("samples: " + std::to_string(480 * c.newSeconds) + "\n"), std::string::npos)
+        const auto samples = static_cast<std::size_t>(kBoardRate * c.newSeconds);
+        EXPECT_NE(second.find("samples: " + std::to_string(samples) + "\n"), std::string::npos)
             << c.what << "\n" << second;
         EXPECT_EQ(run.out.find("samples: ", run.out.find("samples: ", 0) + 1), anew + second.find("samples: "))
             << c.what << ": two summaries, one each";
@@ -147,7 +148,7 @@ TEST_F(AnalyzeLive, TheLiveRateIsOnlyOfJudgedGoodSignal)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     ASSERT_TRUE(WriteFileBytes(clean, Seconds(0, 30)));
     ASSERT_TRUE(WriteFileBytes(young, Seconds(0, 5)));
-    ASSERT_TRUE(WriteFileBytes(flat, std::vector<unsigned char>(2 * 30 * 480, 0))); // mid-scale throughout
+    ASSERT_TRUE(WriteFileBytes(flat, std::vector<unsigned char>(30 * kSecond, 0))); // mid-scale throughout
     struct Case {
         std::string path, at, says;
     };
@@ -212,7 +213,7 @@ std::string FollowedThroughAPipe(const std::string& pipe, const std::vector<unsi
 // pace.
 TEST_F(AnalyzeLive, TheLiveRateAnswersAStepOfTheRateWithin10Seconds)
 {
-    constexpr double kRate = 480.0, kFrom = 80.0;
+    constexpr double kFrom = 80.0;
     constexpr double kAnswered = 10.0 - 2.0; // s after the step
     constexpr std::size_t kBeatsBefore = 28; // 21 s of them
     const auto ecgOf = [](double bpm) {
@@ -221,7 +222,7 @@ TEST_F(AnalyzeLive, TheLiveRateAnswersAStepOfTheRateWithin10Seconds)
             const double interval = 60.0 / (beats.size() < kBeatsBefore ? kFrom : bpm);
             beats.push_back({interval, BeatInTime(interval, {0.3, 0.040, 0.25})});
         }
-        return MakeEcg(beats, kRate, kCountsPerMv);
+        return MakeEcg(beats, kBoardRate, kCountsPerMv);
     };
     const double steps[] = {120.0, 40.0};
     std::vector<std::future<std::string>> runs;
@@ -229,8 +230,8 @@ TEST_F(AnalyzeLive, TheLiveRateAnswersAStepOfTheRateWithin10Seconds)
     for (double bpm : steps) {
         const SyntheticEcg ecg = ecgOf(bpm);
         // The step is the beat the first interval of the new rate starts at.
-        stepAt.push_back(static_cast<double>(ecg.beats[kBeatsBefore]) / kRate);
-        const auto answered = static_cast<std::size_t>(std::lround((stepAt.back() + kAnswered) * kRate));
+        stepAt.push_back(static_cast<double>(ecg.beats[kBeatsBefore]) / kBoardRate);
+        const auto answered = static_cast<std::size_t>(std::lround((stepAt.back() + kAnswered) * kBoardRate));
         runs.push_back(std::async(std::launch::async, FollowedThroughAPipe,
                                   folder + "/step-" + std::to_string(static_cast<int>(bpm)) + ".pcm",
                                   PcmFileBytes(ecg.samples), 2 * answered));

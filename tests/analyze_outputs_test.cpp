@@ -3,6 +3,7 @@
 // name, a hard link or a symbolic link), a table's name forgotten before
 // `*.pcm`, names as long as a folder takes, and files of the user's that
 // stand where an output's working copy once did.
+#include "BundledEcg.h"
 #include "Patience.h"
 #include "PcmSample.h"
 #include "TestFiles.h"
@@ -27,8 +28,8 @@ namespace fs = std::filesystem;
 // Ten seconds of the bundled ECG: enough for every output.
 std::vector<unsigned char> ShortEcg()
 {
-    std::vector<unsigned char> bytes = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
-    bytes.resize(2 * 480 * 10);
+    std::vector<unsigned char> bytes = FileBytes(kBundledEcgPath);
+    bytes.resize(static_cast<std::size_t>(2 * kBoardRate * 10));
     return bytes;
 }
 
@@ -247,7 +248,7 @@ TEST_F(AnalyzeOutputs, AStoppedRunLeavesNothingOfWhatItWasWriting)
     const std::string hours = folder + "/hours.dat", pipe = folder + "/beats.pipe";
     std::vector<unsigned char> bytes;
     for (int copy = 0; copy < 8; ++copy) {
-        const std::vector<unsigned char> ecg = FileBytes(PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm");
+        const std::vector<unsigned char> ecg = FileBytes(kBundledEcgPath);
         bytes.insert(bytes.end(), ecg.begin(), ecg.end());
     }
     ASSERT_TRUE(WriteFileBytes(hours, bytes));

@@ -4,6 +4,7 @@
 // ADC's rail before paced complexes. Only the QRS complexes are beats.
 #include "BeatDetector.h"
 #include "Biquad.h"
+#include "BundledEcg.h"
 #include "LengthTransformDetector.h"
 #include "SyntheticEcg.h"
 
@@ -20,9 +21,8 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
 constexpr double kSeconds = 60.0;
-const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+const auto kTolerance = static_cast<std::size_t>(0.150 * kBoardRate);
 
 enum Wave { P, Q, R, S, T };
 
@@ -36,8 +36,8 @@ SyntheticEcg Steady(double bpm, const std::function<SyntheticBeat(std::size_t)>&
     std::vector<SyntheticBeat> beats;
     for (double t = 0; t < kSeconds; t += 60.0 / bpm)
         beats.push_back(beat(beats.size()));
-    SyntheticEcg ecg = MakeEcg(beats, kRate, kCountsPerMv);
-    const auto half = static_cast<std::size_t>(std::lround(30.0 / bpm * kRate));
+    SyntheticEcg ecg = MakeEcg(beats, kBoardRate, kCountsPerMv);
+    const auto half = static_cast<std::size_t>(std::lround(30.0 / bpm * kBoardRate));
     const std::size_t start = ecg.beats.front() > half ? ecg.beats.front() - half : 0;
     ecg.samples.erase(ecg.samples.begin(), ecg.samples.begin() + static_cast<std::ptrdiff_t>(start));
     for (std::size_t& b : ecg.beats)
@@ -74,7 +74,7 @@ SyntheticEcg Paced(double bpm, std::size_t width, double before)
     }
     SyntheticEcg ecg = Steady(bpm, [=](std::size_t) { return SyntheticBeat{interval, shape}; });
     for (std::size_t beat : ecg.beats) {
-        const auto at = beat - static_cast<std::size_t>(std::lround(before * kRate));
+        const auto at = beat - static_cast<std::size_t>(std::lround(before * kBoardRate));
         for (std::size_t k = 0; k < width; ++k)
             ecg.samples[at + k] = 1023;
     }
@@ -106,9 +106,9 @@ std::vector<Case> Cases()
         {"narrow QRS, 80 bpm, T 1.2 mV, sigma 35 ms, 0.35 s after R", TallT(80, {1.2, 0.035, 0.35}, kNarrowQrsSigma)},
         {"narrow QRS, 100 bpm, T 1.2 mV, sigma 35 ms, 0.25 s after R", TallT(100, {1.2, 0.035, 0.25}, kNarrowQrsSigma)},
         {"narrow QRS, 150 bpm, T 0.9 mV, sigma 35 ms, 0.25 s after R", TallT(150, {0.9, 0.035, 0.25}, kNarrowQrsSigma)},
-        {"EC13's tall T, 0.6 mV", Ec13TallTWave(0.6, kSeconds, kRate)},
-        {"EC13's tall T, 1.0 mV", Ec13TallTWave(1.0, kSeconds, kRate)},
-        {"EC13's tall T, 1.2 mV", Ec13TallTWave(1.2, kSeconds, kRate)},
+        {"EC13's tall T, 0.6 mV", Ec13TallTWave(0.6, kSeconds, kBoardRate)},
+        {"EC13's tall T, 1.0 mV", Ec13TallTWave(1.0, kSeconds, kBoardRate)},
+        {"EC13's tall T, 1.2 mV", Ec13TallTWave(1.2, kSeconds, kBoardRate)},
         {"every other QRS at 0.4 of the others, 75 bpm", Alternating(75, 0.4)},
         {"a one-sample spike at the rail 4 ms before each paced QRS", Paced(70, 1, 0.004)},
         {"a two-sample spike at the rail 6 ms before each paced QRS", Paced(70, 2, 0.006)},
@@ -137,7 +137,7 @@ std::string Seconds(const std::vector<std::size_t>& samples)
 {
     std::string text;
     for (std::size_t k = 0; k < samples.size() && k < 5; ++k)
-        text += " " + std::to_string(samples[k] / kRate).substr(0, 6);
+        text += " " + std::to_string(samples[k] / kBoardRate).substr(0, 6);
     return text + (samples.size() > 5 ? " ..." : "");
 }
 
@@ -145,7 +145,7 @@ TEST(BeatDetector, FindsEveryQrsAndNothingElse)
 {
     for (const Case& c : Cases()) {
         std::vector<std::size_t> missed, extra;
-        Compare(DetectBeats(c.ecg.samples, kRate), c.ecg.beats, &missed, &extra);
+        Compare(DetectBeats(c.ecg.samples, kBoardRate), c.ecg.beats, &missed, &extra);
         EXPECT_TRUE(missed.empty()) << c.what << ": " << missed.size() << " of " << c.ecg.beats.size()
                                     << " missed, at" << Seconds(missed) << " s";
         EXPECT_TRUE(extra.empty()) << c.what << ": " << extra.size() << " extra, at" << Seconds(extra) << " s";
@@ -158,7 +158,7 @@ TEST(BeatDetector, FindsEveryQrsAndNothingElse)
 TEST(LengthTransformDetector, FindsEveryQrsAndNothingElse)
 {
     for (const Case& c : Cases()) {
-        LengthTransformDetector detector(kRate);
+        LengthTransformDetector detector(kBoardRate);
         std::vector<std::size_t> beats, missed, extra;
         detector.Add(c.ecg.samples.data(), c.ecg.samples.size(), &beats);
         detector.Finish(&beats);
@@ -175,9 +175,9 @@ TEST(LengthTransformDetector, FindsEveryQrsAndNothingElse)
 TEST(BeatDetector, APacedBeatLiesInItsQrsNotAtTheSpike)
 {
     const SyntheticEcg ecg = Paced(70, 2, 0.020);
-    const std::vector<std::size_t> beats = DetectBeats(ecg.samples, kRate);
+    const std::vector<std::size_t> beats = DetectBeats(ecg.samples, kBoardRate);
     ASSERT_EQ(beats.size(), ecg.beats.size());
-    const auto spike = static_cast<std::size_t>(std::lround(0.020 * kRate));
+    const auto spike = static_cast<std::size_t>(std::lround(0.020 * kBoardRate));
     for (std::size_t k = 0; k < beats.size(); ++k)
         EXPECT_GT(beats[k] + spike / 2, ecg.beats[k]) << "beat " << k;
 }
@@ -187,7 +187,7 @@ TEST(BeatDetector, APacedBeatLiesInItsQrsNotAtTheSpike)
 template <typename Detector>
 std::vector<std::size_t> InBlocks(const std::vector<int>& samples, std::size_t block, const std::string& what)
 {
-    Detector detector(kRate);
+    Detector detector(kBoardRate);
     std::vector<std::size_t> beats;
     for (std::size_t at = 0; at < samples.size(); at += block) {
         const std::size_t settled = detector.Settled(), before = beats.size();
@@ -205,7 +205,7 @@ std::vector<std::size_t> InBlocks(const std::vector<int>& samples, std::size_t b
 TEST(BeatDetector, TheBeatsDoNotDependOnTheBlocks)
 {
     for (const Case& c : Cases()) {
-        const std::vector<std::size_t> whole = DetectBeats(c.ecg.samples, kRate);
+        const std::vector<std::size_t> whole = DetectBeats(c.ecg.samples, kBoardRate);
         const std::vector<std::size_t> second = InBlocks<LengthTransformDetector>(c.ecg.samples, c.ecg.samples.size(), c.what);
         for (std::size_t block : {std::size_t(1), std::size_t(3), std::size_t(480), std::size_t(5000)}) {
             EXPECT_EQ(InBlocks<BeatDetector>(c.ecg.samples, block, c.what), whole) << c.what << ", blocks of " << block;
@@ -222,12 +222,12 @@ TEST(BeatDetector, TheBeatsDoNotDependOnTheBlocks)
 std::vector<int> WithMuscleNoise(const SyntheticEcg& ecg, double from, double to, double snr)
 {
     const auto first = ecg.samples.begin();
-    const auto span = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(kRate));
+    const auto span = std::minmax_element(first, first + static_cast<std::ptrdiff_t>(kBoardRate));
     const double a = *span.second - *span.first;
     const double rms = a / std::sqrt(8.0 * std::pow(10.0, snr / 10.0));
     std::mt19937 random(20261218);
     std::normal_distribution<double> gauss(0.0, 1.0);
-    Biquad high(Biquad::Pass::High, 0.5, kRate), low(Biquad::Pass::Low, 100.0, kRate);
+    Biquad high(Biquad::Pass::High, 0.5, kBoardRate), low(Biquad::Pass::Low, 100.0, kBoardRate);
     std::vector<double> noise;
     double power = 0.0;
     for (std::size_t i = 0; i < ecg.samples.size(); ++i) {
@@ -235,7 +235,7 @@ std::vector<int> WithMuscleNoise(const SyntheticEcg& ecg, double from, double to
         power += noise.back() * noise.back() / static_cast<double>(ecg.samples.size());
     }
     std::vector<int> samples = ecg.samples;
-    for (auto i = static_cast<std::size_t>(from * kRate); i < static_cast<std::size_t>(to * kRate); ++i)
+    for (auto i = static_cast<std::size_t>(from * kBoardRate); i < static_cast<std::size_t>(to * kBoardRate); ++i)
         samples[i] = std::clamp(static_cast<int>(std::lround(samples[i] + noise[i] * rms / std::sqrt(power))), 0, 1023);
     return samples;
 }
@@ -253,9 +253,9 @@ TEST(BeatDetector, FindsTheQrsAgainSoonAfterNoiseStrongerThanItStops)
     constexpr double kBpm = 75;
     const SyntheticEcg ecg = TallT(kBpm, {0.3, 0.060, 0.30});
     for (const Stretch& s : stretches) {
-        const auto found = static_cast<std::size_t>(s.to * kRate);
+        const auto found = static_cast<std::size_t>(s.to * kBoardRate);
         const auto late = [&](std::size_t beat) { return beat >= found; };
-        const std::vector<std::size_t> all = DetectBeats(WithMuscleNoise(ecg, s.from, s.to, s.snr), kRate);
+        const std::vector<std::size_t> all = DetectBeats(WithMuscleNoise(ecg, s.from, s.to, s.snr), kBoardRate);
         std::vector<std::size_t> beats, reference, missed, extra;
         std::copy_if(all.begin(), all.end(), std::back_inserter(beats), late);
         std::copy_if(ecg.beats.begin(), ecg.beats.end(), std::back_inserter(reference), late);

@@ -1,6 +1,7 @@
 // The simulated board as a process, with this test holding its port the
 // way the program does.
 #include "BoardProcess.h"
+#include "BundledEcg.h"
 #include "DeviceQueue.h"
 #include "Patience.h"
 #include "PcmSample.h"
@@ -133,7 +134,7 @@ TEST(BoardPlaying, LoopPlaysTheRecordingAgainAndAgain)
 // tests/data/ecg/README.md).
 TEST(BoardPlaying, TheMitBihEcgArrivesAsRecorded)
 {
-    const std::string file = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
+    const std::string file = kBundledEcgPath;
     const std::vector<unsigned char> recording = FileBytes(file);
     ASSERT_EQ(recording.size(), 864000u);
     BoardProcess board(PENNANT_BOARD_PATH, {"--play", file, "--fast"});

@@ -4,6 +4,7 @@
 // amplifier, at the same level wave after wave, which no wave of its own
 // does: not a quantised slow wave's top, nor the board's square wave.
 #include "BoardWaveform.h"
+#include "BundledEcg.h"
 #include "ClippedSamples.h"
 #include "FigureLines.h"
 #include "PcmSample.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
 
 std::vector<std::size_t> ClippedOf(const std::vector<int>& samples, std::size_t block)
 {
@@ -57,7 +57,7 @@ TEST(ClippedSamples, OnlyRunsAtOneRailAreClipped)
 // Beats at 70 a minute whose R waves peak near 930 counts.
 SyntheticEcg TallEcg(std::size_t beats)
 {
-    return MakeEcg(std::vector<SyntheticBeat>(beats, SyntheticBeat{0.857, NormalBeat()}), kRate, 2000.0);
+    return MakeEcg(std::vector<SyntheticBeat>(beats, SyntheticBeat{0.857, NormalBeat()}), kBoardRate, 2000.0);
 }
 
 // The ECG with the R waves of the beats chosen held at `level` and no
@@ -65,7 +65,7 @@ SyntheticEcg TallEcg(std::size_t beats)
 std::vector<int> HeldAt(const SyntheticEcg& ecg, int level, const std::vector<std::size_t>& beats, int step = 0)
 {
     std::vector<int> samples = ecg.samples;
-    const auto reach = static_cast<std::size_t>(0.15 * kRate);
+    const auto reach = static_cast<std::size_t>(0.15 * kBoardRate);
     for (std::size_t k = 0; k < beats.size(); ++k) {
         const std::size_t r = ecg.beats[beats[k]];
         for (std::size_t i = r - reach; i <= r + reach; ++i)
@@ -81,7 +81,7 @@ std::vector<int> TwoHeldBeats(double apart)
     auto beat = [](double interval) {
         return SyntheticBeat{interval, BeatInTime(interval, TWave{0.3, 0.04, 0.3}, 5.3)};
     };
-    const SyntheticEcg ecg = MakeEcg({beat(apart), beat(1.0)}, kRate, kCountsPerMv);
+    const SyntheticEcg ecg = MakeEcg({beat(apart), beat(1.0)}, kBoardRate, kCountsPerMv);
     return HeldAt(ecg, 780, {0, 1});
 }
 
@@ -124,7 +124,7 @@ std::vector<int> BoardWave(WaveShape shape, double frequency, double amplitude)
     settings.frequency = frequency;
     settings.amplitude = amplitude;
     std::vector<int> samples;
-    for (long long n = 0; n < static_cast<long long>(30 * kRate); ++n)
+    for (long long n = 0; n < static_cast<long long>(30 * kBoardRate); ++n)
         samples.push_back(WaveSample(settings, n));
     return samples;
 }
@@ -132,7 +132,7 @@ std::vector<int> BoardWave(WaveShape shape, double frequency, double amplitude)
 std::vector<int> TallTWaves()
 {
     const SyntheticBeat beat{1.5, BeatInTime(1.5, TWave{1.2, 0.060, 0.45})};
-    return MakeEcg(std::vector<SyntheticBeat>(20, beat), kRate, kCountsPerMv).samples;
+    return MakeEcg(std::vector<SyntheticBeat>(20, beat), kBoardRate, kCountsPerMv).samples;
 }
 
 // Twice a second the wave jumps to a flat top at 700 counts, through a
@@ -187,7 +187,7 @@ TEST(ClippedSamples, FlatTopsHeldAgainAtOneLevelAreClipped)
         // Like the square wave's, its top is a step's.
         {"a wave that jumps to a flat top", JumpsToAFlatTop(), {}},
         // Its baseline is flat between the kinks where waves start and end.
-        {"EC13's tall T wave", Ec13TallTWave(1.2, 30, kRate).samples, {}},
+        {"EC13's tall T wave", Ec13TallTWave(1.2, 30, kBoardRate).samples, {}},
     };
     // A slow wave's top holds one value for many samples (a 0.1 Hz sine of
     // 400 counts for some 50); the square wave jumps to its top.
@@ -211,10 +211,10 @@ TEST(ClippedSamples, PacingPulsesAtTheRailAreNotClipping)
 {
     for (int pulse : {1, 2}) {
         std::vector<SyntheticBeat> beats(70, SyntheticBeat{0.857, NormalBeat()});
-        SyntheticEcg ecg = MakeEcg(beats, kRate, 700.0);
+        SyntheticEcg ecg = MakeEcg(beats, kBoardRate, 700.0);
         for (std::size_t beat : ecg.beats)
             for (int k = 0; k < pulse; ++k)
-                ecg.samples[beat - static_cast<std::size_t>(0.030 * kRate) + k] = 1023;
+                ecg.samples[beat - static_cast<std::size_t>(0.030 * kBoardRate) + k] = 1023;
         const std::string file = TemporaryFile(PcmFileBytes(ecg.samples));
         const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
         std::remove(file.c_str());
@@ -272,7 +272,7 @@ TEST(ClippedSamples, TheLineCountsEachWayInWords)
     };
     for (const Case& c : cases) {
         Lines lines;
-        AddLevelLines(c.levels, c.samples, kRate, 3.3, &lines);
+        AddLevelLines(c.levels, c.samples, kBoardRate, 3.3, &lines);
         const auto clipped = std::find_if(lines.begin(), lines.end(),
                                           [](const std::string& line) { return line.rfind("clipped:", 0) == 0; });
         EXPECT_EQ(clipped == lines.end() ? std::string() : *clipped, c.line);

@@ -1,5 +1,6 @@
 // The benchmark's scoring, as ANSI/AAMI EC57 scores a detector: a wrong
 // figure here would make every table of the beats' quality wrong.
+#include "BundledEcg.h"
 #include "Ec57.h"
 #include "TestFiles.h"
 
@@ -11,9 +12,8 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
-constexpr std::size_t kFrom = 300 * 480; // 5 minutes in
-constexpr std::size_t kWindow = 72;      // 150 ms
+constexpr auto kFrom = static_cast<std::size_t>(300 * kBoardRate); // 5 minutes in
+constexpr std::size_t kWindow = 72;                                  // 150 ms
 
 TEST(Ec57, MatchesEachBeatOnceWithin150MsFromFiveMinutes)
 {
@@ -35,7 +35,7 @@ TEST(Ec57, MatchesEachBeatOnceWithin150MsFromFiveMinutes)
     for (const Case& c : cases) {
         Reference reference;
         reference.beats = c.reference;
-        const Ec57Score score = Score(c.detected, reference, kRate);
+        const Ec57Score score = Score(c.detected, reference, kBoardRate);
         EXPECT_EQ(score.matched, c.matched) << c.what;
         EXPECT_EQ(score.missed, c.missed) << c.what;
         EXPECT_EQ(score.extra, c.extra) << c.what;
@@ -59,7 +59,7 @@ TEST(Ec57, ARecordsFlutterIsLeftOut)
     std::string why;
     ASSERT_TRUE(LoadReference(folder.Path(), "rec", &reference, &why)) << why;
     EXPECT_EQ(reference.beats, (std::vector<std::size_t>{r, r + 800, r + 2000}));
-    const Ec57Score score = Score({r, r + 500, r + 900, r + 1200, r + 2000}, reference, kRate);
+    const Ec57Score score = Score({r, r + 500, r + 900, r + 1200, r + 2000}, reference, kBoardRate);
     EXPECT_EQ(score.reference, 2u) << "the beat inside the flutter is not scored";
     EXPECT_EQ(score.matched, 2u);
     EXPECT_EQ(score.extra, 0u) << "nor what is detected inside it";

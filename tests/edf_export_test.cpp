@@ -5,10 +5,10 @@
 // annotation signal.
 #include "AnalyzeOptions.h"
 #include "AnalyzeStretch.h"
+#include "BundledEcg.h"
 #include "EdfCopy.h"
 #include "EdfWriter.h"
 #include "HeartFigures.h"
-#include "PcmFile.h"
 #include "PcmSample.h"
 #include "SignalQuality.h"
 #include "TestFiles.h"
@@ -34,18 +34,7 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
 constexpr double kVref = 3.3;
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-
-std::vector<int> EcgSamples()
-{
-    std::vector<int> samples;
-    std::string why;
-    EXPECT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    return samples;
-}
-
 // The beats' times in the tool's CSV, from their sample indices.
 std::vector<double> CsvBeatSeconds(const std::string& csv)
 {
@@ -54,7 +43,7 @@ std::vector<double> CsvBeatSeconds(const std::string& csv)
     std::getline(in, line);
     std::vector<double> seconds;
     while (std::getline(in, line))
-        seconds.push_back(std::stoul(line) / kRate);
+        seconds.push_back(std::stoul(line) / kBoardRate);
     return seconds;
 }
 
@@ -145,8 +134,8 @@ void ExpectOneAnnotationSignal(const std::string& edf)
 
 TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
 {
-    const std::vector<int> ecg = EcgSamples();
-    const std::string pcm = TemporaryFile(FileBytes(kEcg));
+    const std::vector<int>& ecg = BundledEcg().samples;
+    const std::string pcm = TemporaryFile(FileBytes(kBundledEcgPath));
     const std::string edfPath = pcm + ".edf", csv = TemporaryFile({});
     // The recording's last sample came at 09:30:00 local time.
     std::tm end = {};
@@ -217,11 +206,11 @@ TEST(EdfExport, TheWholeRecordingWithItsBeatsAndTheFilesTimeAsItsEnd)
 
 TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsPadding)
 {
-    const std::vector<int> ecg = EcgSamples();
+    const std::vector<int>& ecg = BundledEcg().samples;
     const std::string edfPath = TemporaryFile({}), csv = TemporaryFile({});
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--edf", edfPath, "--beats", csv, "--start",
                                                           "2026-03-01T08:00:00", "--from", "100.5", "--to",
-                                                          "110", kEcg});
+                                                          "110", kBundledEcgPath});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "") << "a start that is given is not estimated";
     const EdfContents edf = ReadEdf(edfPath);
@@ -258,7 +247,7 @@ TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsPadding)
 // mid-scale 0 mV; the beats of a window that is not good say so.
 TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
 {
-    std::vector<int> ecg = EcgSamples();
+    std::vector<int> ecg = BundledEcg().samples;
     ecg.resize(60 * 480);
     std::fill_n(ecg.begin() + 25 * 480, 3, 1023); // clipped: its window is poor
     const std::string pcm = TemporaryFile(PcmFileBytes(ecg));
@@ -298,16 +287,16 @@ TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
 // as long as the gap lasts.
 TEST(EdfExport, APauseIsAnnotatedFromItsBeatForItsDuration)
 {
-    const std::vector<int> ecg = EcgSamples();
+    const std::vector<int>& ecg = BundledEcg().samples;
     const std::string path = TemporaryFile({});
     Options options;
     options.start = 1772352000; // given: not estimated
     const Stretch stretch{100 * 480, 160 * 480};
     const std::vector<int> block(ecg.begin() + stretch.from, ecg.begin() + stretch.to);
-    SignalQuality quality(kRate, stretch.from);
+    SignalQuality quality(kBoardRate, stretch.from);
     quality.Add(block.data(), block.size());
     quality.Finish();
-    EdfCopy copy(path, stretch, kRate);
+    EdfCopy copy(path, stretch, kBoardRate);
     ASSERT_TRUE(copy.Open(options, ecg.size()));
     ASSERT_TRUE(copy.Add(stretch.from, block));
     // In seconds from the recording's start, as the figures give them.
@@ -407,7 +396,7 @@ std::map<std::string, std::string> Mne(const std::string& edf)
 // same values and the beats; with the gain and without it.
 TEST(EdfExport, MneReadsAnEcgInItsUnitWithItsBeats)
 {
-    const std::vector<int> ecg = EcgSamples();
+    const std::vector<int>& ecg = BundledEcg().samples;
     // MNE takes only a name that ends in .edf.
     const std::string base = TemporaryFile({}), edfPath = base + ".edf", csv = TemporaryFile({});
     struct Case {
@@ -422,7 +411,7 @@ TEST(EdfExport, MneReadsAnEcgInItsUnitWithItsBeats)
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--edf", edfPath, "--beats", csv, "--start", "2026-03-01T08:00:00",
-                                         "--from", "0", "--to", "20", kEcg};
+                                         "--from", "0", "--to", "20", kBundledEcgPath};
         args.insert(args.begin(), c.gain.begin(), c.gain.end());
         ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, args).status, 0);
         std::map<std::string, std::string> told = Mne(edfPath);

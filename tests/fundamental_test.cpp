@@ -3,7 +3,7 @@
 // noise, a flat line, ECGs whose period holds or wanders, and the bundled
 // ECG; and the tool's lines for them.
 #include "BoardWaveform.h"
-#include "PcmFile.h"
+#include "BundledEcg.h"
 #include "PcmSample.h"
 #include "Periodogram.h"
 #include "SyntheticEcg.h"
@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-
 std::vector<int> BoardWave(WaveShape shape, double frequency, double seconds)
 {
     WaveSettings settings;
@@ -32,7 +29,7 @@ std::vector<int> BoardWave(WaveShape shape, double frequency, double seconds)
     settings.frequency = frequency;
     settings.amplitude = 300;
     std::vector<int> samples;
-    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n)
+    for (long long n = 0; n < static_cast<long long>(seconds * kBoardRate); ++n)
         samples.push_back(WaveSample(settings, n));
     return samples;
 }
@@ -41,8 +38,8 @@ std::vector<int> BoardWave(WaveShape shape, double frequency, double seconds)
 std::vector<int> Square(double frequency, double duty, double seconds)
 {
     std::vector<int> samples;
-    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n) {
-        const double phase = std::fmod(frequency * static_cast<double>(n) / kRate, 1.0);
+    for (long long n = 0; n < static_cast<long long>(seconds * kBoardRate); ++n) {
+        const double phase = std::fmod(frequency * static_cast<double>(n) / kBoardRate, 1.0);
         samples.push_back(phase < duty ? 800 : 200);
     }
     return samples;
@@ -53,17 +50,15 @@ std::vector<int> WhiteNoise(double seconds, unsigned seed)
     std::mt19937 random(seed);
     std::normal_distribution<double> noise(512, 100);
     std::vector<int> samples;
-    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n)
+    for (long long n = 0; n < static_cast<long long>(seconds * kBoardRate); ++n)
         samples.push_back(std::clamp(static_cast<int>(std::lround(noise(random))), 0, 1023));
     return samples;
 }
 
 std::vector<int> EcgSeconds(double seconds)
 {
-    std::vector<int> samples;
-    std::string why;
-    EXPECT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    samples.resize(std::min(samples.size(), static_cast<std::size_t>(seconds * kRate)));
+    std::vector<int> samples = BundledEcg().samples;
+    samples.resize(std::min(samples.size(), static_cast<std::size_t>(seconds * kBoardRate)));
     return samples;
 }
 
@@ -79,7 +74,7 @@ std::vector<int> Heart(double bpm, IntervalAt intervalAt)
         beats.push_back({interval, BeatInTime(interval, TWave{0.3, 0.04, 0.3 * std::sqrt(interval)}, 3.0)});
         t += interval;
     }
-    return MakeEcg(beats, kRate, kCountsPerMv).samples;
+    return MakeEcg(beats, kBoardRate, kCountsPerMv).samples;
 }
 
 // A sinus arrhythmia: the interval swings by `swing` of it with each breath
@@ -114,7 +109,7 @@ std::vector<int> ToneInNoise(double seconds)
 {
     std::vector<int> samples = WhiteNoise(seconds, 13);
     for (std::size_t n = 0; n < samples.size(); ++n)
-        samples[n] += static_cast<int>(std::lround(4 * std::sin(2 * M_PI * 5.0 * static_cast<double>(n) / kRate)));
+        samples[n] += static_cast<int>(std::lround(4 * std::sin(2 * M_PI * 5.0 * static_cast<double>(n) / kBoardRate)));
     return samples;
 }
 
@@ -125,7 +120,7 @@ std::vector<int> RandomWalk(double seconds, unsigned seed)
     std::normal_distribution<double> step(0, 2);
     std::vector<int> samples;
     double level = 512;
-    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n) {
+    for (long long n = 0; n < static_cast<long long>(seconds * kBoardRate); ++n) {
         level = std::clamp(level + step(random), 0.0, 1023.0);
         samples.push_back(static_cast<int>(std::lround(level)));
     }
@@ -134,7 +129,7 @@ std::vector<int> RandomWalk(double seconds, unsigned seed)
 
 Fundamental FundamentalOf(const std::vector<int>& samples, double lowest = 0.5)
 {
-    SpectrumAccumulator spectrum(kRate);
+    SpectrumAccumulator spectrum(kBoardRate);
     spectrum.Add(samples.data(), samples.size());
     spectrum.Finish();
     return spectrum.FundamentalAbove(lowest);
@@ -164,7 +159,8 @@ TEST(Fundamental, EachWaveGivesItsFrequencyAndNoiseNone)
                              BoardWave(WaveShape::Ecg, f, seconds), f});
         for (unsigned seed : {1u, 2u, 3u})
             cases.push_back({"white noise" + over + " seed " + std::to_string(seed), WhiteNoise(seconds, seed), 0});
-        cases.push_back({"a flat line" + over, std::vector<int>(static_cast<std::size_t>(seconds * kRate), 600), 0});
+        const auto samples = static_cast<std::size_t>(seconds * kBoardRate);
+        cases.push_back({"a flat line" + over, std::vector<int>(samples, 600), 0});
         // Record 100: 76.1 beats a minute over its 15 minutes.
         cases.push_back({"the bundled ECG" + over, EcgSeconds(seconds), 1.26});
     }
@@ -271,7 +267,7 @@ TEST(Fundamental, TheSpectralPeakLiesAboveTheLowestFrequencyAndTakesInTheTail)
     cases.push_back({"a 4-count tone in white noise over 15 minutes", ToneInNoise(900), 0.5, 5.0});
     cases.push_back({"a 4-count tone in white noise over 100 s", ToneInNoise(100), 0.5, 0});
     for (const Case& c : cases) {
-        SpectrumAccumulator spectrum(kRate);
+        SpectrumAccumulator spectrum(kBoardRate);
         spectrum.Add(c.samples.data(), c.samples.size());
         spectrum.Finish();
         const SpectralPeak peak = spectrum.Peak(c.lowest);
@@ -326,7 +322,7 @@ TEST(Fundamental, TheToolGivesAWanderingPeriodTheDigitsItHas)
 TEST(Fundamental, AFallingSpectrumHasNoPeakHoweverSmooth)
 {
     const std::vector<int> walk = RandomWalk(3600, 14);
-    SpectrumAccumulator spectrum(kRate, 8192);
+    SpectrumAccumulator spectrum(kBoardRate, 8192);
     spectrum.Add(walk.data(), walk.size());
     spectrum.Finish();
     EXPECT_EQ(spectrum.Peak(0.5).frequency, 0.0);
@@ -365,7 +361,7 @@ TEST(Fundamental, TheToolTellsTheFrequencyAndTheSpectralPeakToTheirDigits)
         std::remove(file.c_str());
     }
     // Over its 15 minutes the bundled ECG's rate goes from 71 to 86 a minute.
-    const ToolResult ecg = RunTool(PENNANT_ANALYZE_PATH, {kEcg});
+    const ToolResult ecg = RunTool(PENNANT_ANALYZE_PATH, {kBundledEcgPath});
     EXPECT_NE(ecg.out.find("frequency: none\nspectral peak: 1.25 Hz\n"), std::string::npos) << ecg.out;
 }
 

@@ -6,6 +6,7 @@
 // fibrillation), and on the irregular rhythms and steps that ANSI/AAMI
 // EC13 tests heart-rate meters with.
 #include "BeatTrains.h"
+#include "BundledEcg.h"
 #include "EcgReference.h"
 #include "HeartFigures.h"
 #include "HeartRate.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
 
 TEST(HeartRate, CountsEveryBeatOverTheTimeOfItsRuns)
 {
@@ -170,14 +170,15 @@ struct Known {
 std::vector<Known> Rhythms()
 {
     return {
-        {"deep breathing, 6 a minute, E:I 1.4", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.4, 6), kRate)},
-        {"deep breathing, 6 a minute, E:I 1.5", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.5, 6), kRate)},
-        {"deep breathing, 6 a minute, E:I 1.6", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.6, 6), kRate)},
-        {"100 bpm, 25 % sinus arrhythmia", DrawEcg(SinusArrhythmia(120, 0.6, 1.25 / 0.75, 15), kRate)},
-        {"an athlete at 35 bpm, 28 % sinus arrhythmia", DrawEcg(SinusArrhythmia(240, 60.0 / 35, 1.28 / 0.72, 12), kRate)},
-        {"sinus bradycardia with pauses up to 5.9 s", DrawEcg(BradycardiaWithPauses(300), kRate)},
-        {"60 rising to 100 bpm, a premature ventricular beat in 6", DrawEcg(RisingWithPrematureBeats(400), kRate)},
-        {"atrial fibrillation", DrawEcg(AtrialFibrillation(180), kRate)},
+        {"deep breathing, 6 a minute, E:I 1.4", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.4, 6), kBoardRate)},
+        {"deep breathing, 6 a minute, E:I 1.5", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.5, 6), kBoardRate)},
+        {"deep breathing, 6 a minute, E:I 1.6", DrawEcg(SinusArrhythmia(180, 60.0 / 68, 1.6, 6), kBoardRate)},
+        {"100 bpm, 25 % sinus arrhythmia", DrawEcg(SinusArrhythmia(120, 0.6, 1.25 / 0.75, 15), kBoardRate)},
+        {"an athlete at 35 bpm, 28 % sinus arrhythmia",
+         DrawEcg(SinusArrhythmia(240, 60.0 / 35, 1.28 / 0.72, 12), kBoardRate)},
+        {"sinus bradycardia with pauses up to 5.9 s", DrawEcg(BradycardiaWithPauses(300), kBoardRate)},
+        {"60 rising to 100 bpm, a premature ventricular beat in 6", DrawEcg(RisingWithPrematureBeats(400), kBoardRate)},
+        {"atrial fibrillation", DrawEcg(AtrialFibrillation(180), kBoardRate)},
     };
 }
 
@@ -186,14 +187,15 @@ std::vector<Known> Rhythms()
 double KnownRate(const std::vector<std::size_t>& beats, std::size_t first = 0, std::size_t count = 0)
 {
     const std::size_t last = count > 0 ? first + count : beats.size() - 1;
-    return 60.0 * static_cast<double>(last - first) * kRate / static_cast<double>(beats[last] - beats[first]);
+    return 60.0 * static_cast<double>(last - first) * kBoardRate / static_cast<double>(beats[last] - beats[first]);
 }
 
 // The rate of the 10 known beats after the one nearest `at` s.
 double KnownWindowAt(const std::vector<std::size_t>& beats, double at)
 {
     const auto first = std::min_element(beats.begin(), beats.end(), [&](std::size_t a, std::size_t b) {
-        return std::fabs(static_cast<double>(a) / kRate - at) < std::fabs(static_cast<double>(b) / kRate - at);
+        return std::fabs(static_cast<double>(a) / kBoardRate - at) <
+               std::fabs(static_cast<double>(b) / kBoardRate - at);
     });
     const auto k = static_cast<std::size_t>(first - beats.begin());
     return k + kRateWindowBeats < beats.size() ? KnownRate(beats, k, kRateWindowBeats) : 0.0;
@@ -214,14 +216,14 @@ std::pair<double, double> KnownExtremes(const std::vector<std::size_t>& beats)
 TEST(HeartRate, IsTheKnownBeatsRateWhateverTheRhythm)
 {
     for (const Known& known : Rhythms()) {
-        const SignalQuality quality = Judged(known.ecg.samples, kRate);
-        const HeartFigures heart = HeartFiguresOf(quality, kRate);
+        const SignalQuality quality = Judged(known.ecg.samples, kBoardRate);
+        const HeartFigures heart = HeartFiguresOf(quality, kBoardRate);
         const double truth = KnownRate(known.ecg.beats);
         const auto [lowest, highest] = KnownExtremes(known.ecg.beats);
         std::printf("%-56s %5.1f bpm (%5.1f to %5.1f; truth %5.1f, %5.1f to %5.1f), %zu pauses (truth %zu), "
                     "good windows %zu of %zu\n",
                     known.name.c_str(), heart.rate.mean, heart.rate.lowest.bpm, heart.rate.highest.bpm, truth, lowest,
-                    highest, heart.pauses.size(), PausesOf(quality.GoodRuns(known.ecg.beats), kRate).size(),
+                    highest, heart.pauses.size(), PausesOf(quality.GoodRuns(known.ecg.beats), kBoardRate).size(),
                     heart.good, heart.windows);
         ASSERT_EQ(heart.noRate, NoRate::None) << known.name;
         EXPECT_NEAR(heart.rate.mean, truth, 0.02 * truth) << known.name;
@@ -234,7 +236,7 @@ TEST(HeartRate, IsTheKnownBeatsRateWhateverTheRhythm)
             EXPECT_NEAR(KnownWindowAt(known.ecg.beats, window.at), window.bpm, 0.02 * window.bpm)
                 << known.name << ": the 10 beats at " << window.at << " s";
         // The known beats' own pauses in the same good windows.
-        EXPECT_EQ(heart.pauses.size(), PausesOf(quality.GoodRuns(known.ecg.beats), kRate).size()) << known.name;
+        EXPECT_EQ(heart.pauses.size(), PausesOf(quality.GoodRuns(known.ecg.beats), kBoardRate).size()) << known.name;
     }
 }
 
@@ -258,7 +260,7 @@ std::string HeartLines(const std::vector<int>& samples, const std::vector<std::s
 // Steady beats at `bpm` for `seconds`.
 std::vector<int> Steady(double bpm, double seconds)
 {
-    return DrawEcg(Rhythm(seconds, [=](std::size_t, double) { return 60.0 / bpm; }, Sinus), kRate).samples;
+    return DrawEcg(Rhythm(seconds, [=](std::size_t, double) { return 60.0 / bpm; }, Sinus), kBoardRate).samples;
 }
 
 TEST(AnalyzeCommand, TellsTheRateItsExtremesAndWhereThePausesAre)
@@ -278,9 +280,9 @@ TEST(AnalyzeCommand, TellsTheRateItsExtremesAndWhereThePausesAre)
          "min 59 s of good signal of 1 min 59 s\npauses: none of 2 s or more\n$"},
         {"fewer than 10 intervals", Steady(48, 12), {},
          "^heart rate: 48.0 bpm \\(no 10-beat window in good signal\\) from 11 s of good signal of 11 s\n"},
-        {"a pause", DrawEcg(std::vector<DrawnBeat>(paused.begin(), paused.begin() + 120), kRate).samples, {},
+        {"a pause", DrawEcg(std::vector<DrawnBeat>(paused.begin(), paused.begin() + 120), kBoardRate).samples, {},
          "\npauses: 1 of 2 s or more, 3.00 s at 1:05\n$"},
-        {"after the first hour, the times from the recording's start", DrawEcg(paused, kRate).samples,
+        {"after the first hour, the times from the recording's start", DrawEcg(paused, kBoardRate).samples,
          {"--from", "3600"}, "\\(10-beat windows: 60.0 bpm at 1:0[01]:[0-5][0-9] to 60.0 bpm at 1:0[01]:[0-5][0-9]\\)"},
     };
     for (const auto& c : cases) {
@@ -295,15 +297,16 @@ TEST(AnalyzeCommand, PrintsTheBeatRateOfEc13sRhythms)
 {
     constexpr double kSeconds = 60;
     const Known cases[] = {
-        {"ventricular bigeminy, 80 bpm", Ec13IrregularRhythm(Ec13Rhythm::VentricularBigeminy, kSeconds, kRate)},
+        {"ventricular bigeminy, 80 bpm", Ec13IrregularRhythm(Ec13Rhythm::VentricularBigeminy, kSeconds, kBoardRate)},
         {"slow alternating ventricular bigeminy, 60 bpm",
-         Ec13IrregularRhythm(Ec13Rhythm::SlowAlternatingBigeminy, kSeconds, kRate)},
+         Ec13IrregularRhythm(Ec13Rhythm::SlowAlternatingBigeminy, kSeconds, kBoardRate)},
         {"rapid alternating ventricular bigeminy, 120 bpm",
-         Ec13IrregularRhythm(Ec13Rhythm::RapidAlternatingBigeminy, kSeconds, kRate)},
-        {"bidirectional systoles, 90 bpm", Ec13IrregularRhythm(Ec13Rhythm::BidirectionalSystoles, kSeconds, kRate)},
-        {"80 to 120 bpm", Ec13RateStep(120, kSeconds, kRate)},
-        {"80 to 40 bpm", Ec13RateStep(40, kSeconds, kRate)},
-        {"the tall T wave, 1.2 mV, 80 bpm", Ec13TallTWave(1.2, kSeconds, kRate)},
+         Ec13IrregularRhythm(Ec13Rhythm::RapidAlternatingBigeminy, kSeconds, kBoardRate)},
+        {"bidirectional systoles, 90 bpm",
+         Ec13IrregularRhythm(Ec13Rhythm::BidirectionalSystoles, kSeconds, kBoardRate)},
+        {"80 to 120 bpm", Ec13RateStep(120, kSeconds, kBoardRate)},
+        {"80 to 40 bpm", Ec13RateStep(40, kSeconds, kBoardRate)},
+        {"the tall T wave, 1.2 mV, 80 bpm", Ec13TallTWave(1.2, kSeconds, kBoardRate)},
     };
     for (const Known& c : cases) {
         const double truth = KnownRate(c.ecg.beats);

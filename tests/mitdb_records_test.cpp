@@ -1,6 +1,7 @@
 // Beats on real ECGs that showed the detection's faults: minutes of four
 // MIT-BIH records (tests/data/mitdb/README.md), scored as ANSI/AAMI EC57
 // scores a detector, each with its bound.
+#include "BundledEcg.h"
 #include "Ec57.h"
 #include "Judged.h"
 #include "PcmFile.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
 const std::string kRecords = PENNANT_TEST_DATA "/mitdb";
 
 TEST(MitBihRecords, EachIsFoundWithinItsBoundAtItsRPeaks)
@@ -36,15 +36,15 @@ TEST(MitBihRecords, EachIsFoundWithinItsBoundAtItsRPeaks)
         std::string why;
         ASSERT_TRUE(LoadReference(kRecords, c.name, &reference, &why)) << why;
         ASSERT_TRUE(LoadRecording(kRecords + "/" + c.name + ".pcm", &samples, &why)) << why;
-        const SignalQuality quality = Judged(samples, kRate);
-        const Ec57Score score = Score(quality.Beats(), reference, kRate);
+        const SignalQuality quality = Judged(samples, kBoardRate);
+        const Ec57Score score = Score(quality.Beats(), reference, kBoardRate);
         std::printf("%s: %zu reference beats, %zu missed, %zu false, median offset %+.1f ms, good windows %zu of "
                     "%zu\n",
-                    c.name, score.reference, score.missed, score.extra, 1000.0 * score.MedianOffset() / kRate,
+                    c.name, score.reference, score.missed, score.extra, 1000.0 * score.MedianOffset() / kBoardRate,
                     quality.GoodWindows(), quality.Windows().size());
         EXPECT_LE(score.Errors(), c.mostErrors) << c.name << ": before, " << c.fault;
         EXPECT_GE(quality.GoodWindows(), c.leastGoodWindows) << c.name << ": before, " << c.fault;
-        EXPECT_LE(std::fabs(score.MedianOffset()), 0.010 * kRate) << c.name << ": the beats at their R peaks";
+        EXPECT_LE(std::fabs(score.MedianOffset()), 0.010 * kBoardRate) << c.name << ": the beats at their R peaks";
     }
 }
 

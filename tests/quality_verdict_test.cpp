@@ -2,6 +2,7 @@
 // late, and on waves that are not an ECG at all: the second detector (the
 // length transform) must find the QRS complexes only, and a function
 // generator's waves must be told as not ECG-like, never given a rate.
+#include "BundledEcg.h"
 #include "EcgReference.h"
 #include "HeartRate.h"
 #include "Judged.h"
@@ -22,8 +23,7 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
-const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+const auto kTolerance = static_cast<std::size_t>(0.150 * kBoardRate);
 
 // Two minutes of beats, each from its start time.
 SyntheticEcg Synthetic(const std::function<SyntheticBeat(double)>& beat)
@@ -33,7 +33,7 @@ SyntheticEcg Synthetic(const std::function<SyntheticBeat(double)>& beat)
         beats.push_back(beat(t));
         t += beats.back().interval;
     }
-    return MakeEcg(beats, kRate, kCountsPerMv);
+    return MakeEcg(beats, kBoardRate, kCountsPerMv);
 }
 
 SyntheticEcg Steady(double bpm, TWave t)
@@ -80,7 +80,7 @@ std::vector<CleanCase> CleanEcgs()
                          return SyntheticBeat{0.8, BeatInTime(0.8, {0.2, 0.060, 0.30}, k++ % 2 == 0 ? 1.0 : 0.4)};
                      })});
     for (double t : {0.6, 1.0, 1.2})
-        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", Ec13TallTWave(t, 120, kRate)});
+        cases.push_back({"EC13 tall T, " + std::to_string(t).substr(0, 3) + " mV", Ec13TallTWave(t, 120, kBoardRate)});
     return cases;
 }
 
@@ -91,7 +91,7 @@ std::vector<CleanCase> CleanEcgs()
 TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
 {
     for (const CleanCase& c : CleanEcgs()) {
-        const SignalQuality quality = Judged(c.recording.samples, kRate);
+        const SignalQuality quality = Judged(c.recording.samples, kBoardRate);
         const std::vector<std::size_t>& truth = c.recording.beats;
         for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
             const std::size_t matched = Matched(*beats, truth, kTolerance);
@@ -101,7 +101,7 @@ TEST(SignalQuality, CleanEcgsWithTallTWavesAreGoodAndGiveTheirQrsOnly)
             EXPECT_LE(errors, 1u) << c.what << (second ? ": the length transform" : ": Pan-Tompkins");
         }
         EXPECT_EQ(quality.GoodWindows(), quality.Windows().size()) << c.what;
-        EXPECT_NEAR(HeartRateOf(quality.GoodRuns(), kRate).mean, HeartRateOf(OneRun(truth), kRate).mean, 1.0)
+        EXPECT_NEAR(HeartRateOf(quality.GoodRuns(), kBoardRate).mean, HeartRateOf(OneRun(truth), kBoardRate).mean, 1.0)
             << c.what;
     }
 }
@@ -127,9 +127,9 @@ TEST(SignalQuality, TheOutputSaysWhichDetectorFailed)
 // middle of the ADC's range.
 std::vector<int> Generated(const std::function<double(double)>& wave)
 {
-    std::vector<int> samples(static_cast<std::size_t>(60 * kRate));
+    std::vector<int> samples(static_cast<std::size_t>(60 * kBoardRate));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int>(std::lround(512 + 200 * wave(i / kRate)));
+        samples[i] = static_cast<int>(std::lround(512 + 200 * wave(i / kBoardRate)));
     return samples;
 }
 
@@ -163,7 +163,7 @@ TEST(SignalQuality, AFunctionGeneratorsWavesAreNotEcgLike)
         for (double hertz : {0.6, 0.8, 1.0, 1.5, 2.0}) {
             const double period = 1.0 / hertz;
             const SignalQuality quality =
-                Judged(Generated([&](double t) { return Shaped(shape, std::fmod(t, period) / period); }), kRate);
+                Judged(Generated([&](double t) { return Shaped(shape, std::fmod(t, period) / period); }), kBoardRate);
             for (const QualityWindow& window : quality.Windows())
                 ASSERT_EQ(window.Judged(), Verdict::NotEcgLike) << shape << " at " << hertz << " Hz";
         }

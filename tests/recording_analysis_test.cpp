@@ -3,11 +3,11 @@
 #include "BeatDetector.h"
 #include "BeatTrains.h"
 #include "BoardWaveform.h"
+#include "BundledEcg.h"
 #include "Ec57.h"
 #include "EcgReference.h"
 #include "HeartRateVariability.h"
 #include "Judged.h"
-#include "PcmFile.h"
 #include "PcmSample.h"
 #include "PeakRefiner.h"
 #include "PtyPair.h"
@@ -41,25 +41,19 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
-
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-const std::string kEcgBeats = PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv";
-const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+const auto kTolerance = static_cast<std::size_t>(0.150 * kBoardRate);
 
 TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
 {
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    const std::vector<std::size_t> reference = ReferenceBeats(kEcgBeats);
+    const std::vector<int>& samples = BundledEcg().samples;
+    const std::vector<std::size_t>& reference = BundledEcg().beats;
     ASSERT_EQ(reference.size(), 1141u);
-    const std::vector<std::size_t> detected = DetectBeats(samples, kRate);
+    const std::vector<std::size_t> detected = DetectBeats(samples, kBoardRate);
     const std::size_t matched = Matched(detected, reference, kTolerance);
     const double sensitivity = 100.0 * matched / reference.size();
     const double predictivity = 100.0 * matched / detected.size();
-    const double rate = HeartRateOf(OneRun(detected), kRate).mean;
-    const double referenceRate = HeartRateOf(OneRun(reference), kRate).mean;
+    const double rate = HeartRateOf(OneRun(detected), kBoardRate).mean;
+    const double referenceRate = HeartRateOf(OneRun(reference), kBoardRate).mean;
     std::printf("MIT-BIH 100, 15 min: %zu beats detected, %zu in the reference, %zu matched; "
                 "sensitivity %.2f %%, positive predictivity %.2f %%; %.2f beats a minute "
                 "(reference %.2f)\n",
@@ -74,32 +68,28 @@ TEST(Analysis, TheMitBihEcgsBeatsAreFoundAsADetectorIsScored)
 // not where the detector's filters found it (10 ms later on this record, 40 to 70 ms on most others).
 TEST(Analysis, EachBeatIsAtItsRPeak)
 {
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    const std::vector<int>& samples = BundledEcg().samples;
     Reference reference;
-    ASSERT_TRUE(LoadReference(PENNANT_TEST_DATA "/ecg", "mitbih-100-first", &reference, &why)) << why;
-    const Ec57Score score = Score(Judged(samples, kRate).Beats(), reference, kRate);
+    reference.beats = BundledEcg().beats;
+    const Ec57Score score = Score(Judged(samples, kBoardRate).Beats(), reference, kBoardRate);
     ASSERT_GT(score.matched, 700u) << "the 10 minutes from 5 on";
-    EXPECT_LE(std::fabs(score.MedianOffset()), 0.005 * kRate);
+    EXPECT_LE(std::fabs(score.MedianOffset()), 0.005 * kBoardRate);
     std::vector<double> apart;
     for (double offset : score.offsets)
         apart.push_back(std::fabs(offset));
     std::sort(apart.begin(), apart.end());
-    EXPECT_LE(apart[apart.size() * 95 / 100], 0.010 * kRate) << "95 % of the beats within 10 ms";
+    EXPECT_LE(apart[apart.size() * 95 / 100], 0.010 * kBoardRate) << "95 % of the beats within 10 ms";
 }
 
 // The detector keeps its state from block to block: however the recording
 // comes in, the beats are the same, each told once and in order.
 TEST(Analysis, TheBeatsDoNotDependOnTheBlocksTheRecordingComesIn)
 {
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    const std::vector<std::size_t> whole = DetectBeats(samples, kRate);
+    const std::vector<int>& samples = BundledEcg().samples;
+    const std::vector<std::size_t> whole = DetectBeats(samples, kBoardRate);
     for (const std::size_t block : {std::size_t(1), std::size_t(7), std::size_t(959),
                                     std::size_t(4096), std::size_t(100000)}) {
-        BeatDetector detector(kRate);
+        BeatDetector detector(kBoardRate);
         std::vector<std::size_t> beats;
         for (std::size_t at = 0; at < samples.size(); at += block) {
             const std::size_t before = beats.size();
@@ -178,15 +168,15 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
     for (const Case& c : cases) {
         std::vector<int> samples(480);
         for (std::size_t i = 0; i < samples.size(); ++i) {
-            const double d = (static_cast<double>(i) - c.centre) / (0.012 * kRate);
+            const double d = (static_cast<double>(i) - c.centre) / (0.012 * kBoardRate);
             samples[i] = static_cast<int>(std::lround(512 + c.height * std::exp(-0.5 * d * d)));
         }
-        PeakRefiner refiner(kRate, 480);
+        PeakRefiner refiner(kBoardRate, 480);
         refiner.Add(samples.data(), samples.size());
         EXPECT_NEAR(refiner.Refine(c.detected), c.centre, 0.1) << c.what;
         EXPECT_NE(refiner.Refine(c.detected), std::round(refiner.Refine(c.detected))) << c.what << ": between samples";
     }
-    PeakRefiner refiner(kRate, 100);
+    PeakRefiner refiner(kBoardRate, 100);
     const std::vector<int> flat(480, 512);
     refiner.Add(flat.data(), flat.size());
     EXPECT_EQ(refiner.Refine(10), 10.0) << "a beat whose samples are gone stays where it was found";
@@ -200,11 +190,11 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
 TEST(PeakRefiner, TimesEveryBeatOfOneShapeAtTheSameDeflection)
 {
     constexpr std::size_t kBeats = 30, kApart = 480, kEctopic = 20;
-    constexpr double kTroughsApart = 0.036 * kRate;
+    constexpr double kTroughsApart = 0.036 * kBoardRate;
     std::vector<double> ecg(kBeats * kApart + kApart, 512.0);
     auto wave = [&](double centre, double height, double width) {
         for (std::size_t i = 0; i < ecg.size(); ++i) {
-            const double d = (static_cast<double>(i) - centre) / (width * kRate);
+            const double d = (static_cast<double>(i) - centre) / (width * kBoardRate);
             ecg[i] += height * std::exp(-0.5 * d * d);
         }
     };
@@ -220,7 +210,7 @@ TEST(PeakRefiner, TimesEveryBeatOfOneShapeAtTheSameDeflection)
         wave(centre + kTroughsApart / 2, firstDeeper ? -46 : -50, 0.008);
     }
     const std::vector<int> samples(ecg.begin(), ecg.end());
-    PeakRefiner refiner(kRate, samples.size());
+    PeakRefiner refiner(kBoardRate, samples.size());
     refiner.Add(samples.data(), samples.size());
     std::vector<double> times;
     for (std::size_t k = 0; k < kBeats; ++k)
@@ -239,14 +229,11 @@ TEST(PeakRefiner, TimesEveryBeatOfOneShapeAtTheSameDeflection)
 // their own from the database's labels: the intervals between two beats
 // both labelled N; successive differences between two such intervals that
 // follow each other, pNN50's in whole samples.
-HeartRateVariability StrictNormalFigures(const std::string& csv, double rate)
+HeartRateVariability StrictNormalFigures(const BundledRecording& ecg, double rate)
 {
-    std::ifstream in(csv);
-    std::string line;
-    std::getline(in, line);
     std::vector<std::pair<long long, bool>> beats; // index, labelled N
-    while (std::getline(in, line))
-        beats.emplace_back(std::stoll(line), line.substr(line.rfind(',') + 1) == "N");
+    for (std::size_t k = 0; k < ecg.beats.size(); ++k)
+        beats.emplace_back(static_cast<long long>(ecg.beats[k]), ecg.codes[k] == 'N');
     std::vector<double> kept, differences;
     std::size_t above = 0;
     for (std::size_t i = 1; i < beats.size(); ++i) {
@@ -280,12 +267,10 @@ HeartRateVariability StrictNormalFigures(const std::string& csv, double rate)
 // premature beats left out with the intervals around them).
 TEST(HeartRateVariability, TheMitBihEcgsFiguresAreTheStrictNormalIntervalsOwn)
 {
-    const HeartRateVariability strict = StrictNormalFigures(kEcgBeats, kRate);
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    const SignalQuality quality = Judged(samples, kRate);
-    const HeartRateVariability found = HeartRateVariabilityOf(quality.GoodRuns(), kRate);
+    const HeartRateVariability strict = StrictNormalFigures(BundledEcg(), kBoardRate);
+    const std::vector<int>& samples = BundledEcg().samples;
+    const SignalQuality quality = Judged(samples, kBoardRate);
+    const HeartRateVariability found = HeartRateVariabilityOf(quality.GoodRuns(), kBoardRate);
     std::printf("MIT-BIH 100, 15 min: SDNN %.2f ms (strict NN %.2f), RMSSD %.2f ms (%.2f), pNN50 "
                 "%.2f %% (%.2f); %zu NN intervals (%zu), %zu left out\n",
                 found.sdnn, strict.sdnn, found.rmssd, strict.rmssd, found.pnn50, strict.pnn50, found.intervals,
@@ -303,7 +288,7 @@ std::vector<int> Wave(WaveShape shape, double frequency, double amplitude, doubl
     settings.frequency = frequency;
     settings.amplitude = amplitude;
     std::vector<int> samples;
-    for (long long n = 0; n < static_cast<long long>(seconds * kRate); ++n)
+    for (long long n = 0; n < static_cast<long long>(seconds * kBoardRate); ++n)
         samples.push_back(WaveSample(settings, n));
     return samples;
 }
@@ -329,11 +314,11 @@ TEST(Analysis, TheBoardsWavesGiveTheirKnownFigures)
             EXPECT_EQ(levels.minimum, c.minimum) << c.what;
             EXPECT_EQ(levels.maximum, c.maximum) << c.what;
         }
-        const std::vector<std::size_t> beats = DetectBeats(c.samples, kRate);
+        const std::vector<std::size_t> beats = DetectBeats(c.samples, kBoardRate);
         if (c.bpm == 0) {
             EXPECT_TRUE(beats.empty()) << c.what << ": no heartbeats";
         } else if (c.bpm > 0) {
-            EXPECT_NEAR(HeartRateOf(OneRun(beats), kRate).mean, c.bpm, 1.0) << c.what;
+            EXPECT_NEAR(HeartRateOf(OneRun(beats), kBoardRate).mean, c.bpm, 1.0) << c.what;
         }
     }
 }
@@ -342,7 +327,7 @@ TEST(AnalyzeCommand, TellsTheFiguresAndWritesTheBeats)
 {
     const std::string beats = TemporaryFile({});
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
-                                   {"--beats", beats, kEcg});
+                                   {"--beats", beats, kBundledEcgPath});
     EXPECT_EQ(run.status, 0) << run.err;
     for (const char* line : {"samples: 432000\n", "duration: 900.000 s\n",
                              "minimum: 434 counts, 1.4000 V\n", "maximum: 643 counts, 2.0742 V\n",
@@ -378,9 +363,7 @@ std::vector<std::size_t> BeatsOfCsv(const std::string& path)
 // whole recording's run that lie in it, up to its edges.
 TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
 {
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
+    std::vector<int> samples = BundledEcg().samples;
     samples.resize(120 * 480);
     std::fill_n(samples.begin() + 10 * 480, 3, 0);
     std::fill_n(samples.begin() + 10 * 480 + 3, 3, kAdcFullScale);
@@ -433,7 +416,7 @@ TEST(AnalyzeCommand, ADayLongRecordingIsAnalysedInBoundedMemory)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
 #endif
-    const std::vector<unsigned char> ecg = FileBytes(kEcg);
+    const std::vector<unsigned char> ecg = FileBytes(kBundledEcgPath);
     std::vector<unsigned char> day;
     for (int copy = 0; copy < 96; ++copy)
         day.insert(day.end(), ecg.begin(), ecg.end());
@@ -485,7 +468,7 @@ std::string ShownOnTerminal(const std::string& file, int* status)
 // before an error.
 TEST(AnalyzeCommand, ATerminalSeesTheProgressOfLongWork)
 {
-    const std::vector<unsigned char> ecg = FileBytes(kEcg);
+    const std::vector<unsigned char> ecg = FileBytes(kBundledEcgPath);
     std::vector<unsigned char> hours;
     for (int copy = 0; copy < 32; ++copy)
         hours.insert(hours.end(), ecg.begin(), ecg.end());
@@ -518,7 +501,7 @@ TEST(AnalyzeCommand, FollowingAPipeEndsWithItsFiguresWhenTheWriterCloses)
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string pipe = std::string(folder) + "/live.pcm";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    const std::vector<unsigned char> ecg = FileBytes(kEcg);
+    const std::vector<unsigned char> ecg = FileBytes(kBundledEcgPath);
     std::thread writer([&] {
         const int fd = open(pipe.c_str(), O_WRONLY);
         // 24 s of the recording in 3 s, as a fast board would send it.
@@ -605,18 +588,15 @@ TEST(AnalyzeCommand, BadInputEndsWithOneClearLine)
 TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
 {
     const std::string png = TemporaryFile({});
-    const std::string file = kEcg;
-    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH,
-                                   {"--png", png, "--from", "60", "--to", "70", "--size", "1200x400", file});
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--png", png, "--from", "60", "--to", "70", "--size",
+                                                          "1200x400", kBundledEcgPath});
     ASSERT_EQ(run.status, 0) << run.err;
     cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
     EXPECT_EQ(cairo_image_surface_get_width(picture), 1200);
     EXPECT_EQ(cairo_image_surface_get_height(picture), 400);
 
-    std::vector<int> samples;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(file, &samples, &why));
+    const std::vector<int>& samples = BundledEcg().samples;
     PictureSettings settings;
     settings.width = 1200;
     settings.height = 400;
@@ -630,7 +610,7 @@ TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
         return ((*pixel >> 16) & 0xFF) > 180 && ((*pixel >> 8) & 0xFF) < 60 && (*pixel & 0xFF) < 60;
     };
     std::vector<int> marked;
-    const SignalQuality stretch = Judged(samples, kRate, settings.from, settings.to);
+    const SignalQuality stretch = Judged(samples, kBoardRate, settings.from, settings.to);
     for (std::size_t beat : stretch.Beats())
         if (beat >= settings.from && beat < settings.to)
             marked.push_back(ColumnOf(settings, beat));
@@ -655,8 +635,9 @@ TEST(AnalyzeCommand, AShortStretchIsDrawnOnEcgPaperUnderItsCaption)
     };
     for (const Case c : {Case{60, 70, true}, Case{60, 80, true}, Case{60, 90, false}}) {
         const std::string png = TemporaryFile({});
-        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--png", png, "--from", std::to_string(c.from),
-                                                              "--to", std::to_string(c.to), "--size", "1200x400", kEcg});
+        const ToolResult run =
+            RunTool(PENNANT_ANALYZE_PATH, {"--png", png, "--from", std::to_string(c.from), "--to",
+                                           std::to_string(c.to), "--size", "1200x400", kBundledEcgPath});
         ASSERT_EQ(run.status, 0) << run.err;
         cairo_surface_t* picture = cairo_image_surface_create_from_png(png.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
@@ -691,17 +672,15 @@ TEST(AnalyzeCommand, AShortStretchIsDrawnOnEcgPaperUnderItsCaption)
 
 TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
 {
-    std::vector<int> ecg;
-    std::string why;
-    ASSERT_TRUE(LoadRecording(kEcg, &ecg, &why)) << why;
-    SignalQuality heart(kRate);
+    const std::vector<int>& ecg = BundledEcg().samples;
+    SignalQuality heart(kBoardRate);
     heart.Add(ecg.data(), ecg.size());
     heart.Finish();
     const std::vector<int> flat(48000, 512);
-    SignalQuality none(kRate);
+    SignalQuality none(kBoardRate);
     none.Add(flat.data(), flat.size());
     none.Finish();
-    const SignalQuality nothing(kRate);
+    const SignalQuality nothing(kBoardRate);
     struct Case {
         const SignalQuality& quality;
         std::size_t from, to;

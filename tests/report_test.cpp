@@ -1,9 +1,9 @@
 // pennant-analyze --report and --summary as a student and a teacher use
 // them: the page read back by poppler's own tools (pdfinfo, pdftotext, and
 // pdftoppm's rendering, looked at pixel by pixel), and the table of a
-// class's recordings, also spread with GNU parallel.
+// class's recordings, analysed one at a time or side by side.
 #include "BoardLink.h"
-#include "PcmFile.h"
+#include "BundledEcg.h"
 #include "PcmSample.h"
 #include "RecordingReport.h"
 #include "Summary.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -28,8 +29,7 @@
 
 namespace {
 
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-constexpr double kRate = 480.0;
+namespace fs = std::filesystem;
 
 class ReportFiles : public testing::Test {
 protected:
@@ -46,22 +46,14 @@ protected:
     const std::string folder = made.Path();
 };
 
-std::vector<int> BundledEcg()
-{
-    std::vector<int> samples;
-    std::string why;
-    EXPECT_TRUE(LoadRecording(kEcg, &samples, &why)) << why;
-    return samples;
-}
-
 // The ECG with loud Gaussian noise from `from` seconds on, held to the
 // ADC's range: the windows there are poor.
 std::vector<int> NoisyFrom(double from)
 {
-    std::vector<int> samples = BundledEcg();
+    std::vector<int> samples = BundledEcg().samples;
     std::mt19937 random(20261217);
     std::normal_distribution<double> gauss(0.0, 60.0);
-    for (std::size_t i = static_cast<std::size_t>(from * kRate); i < samples.size(); ++i)
+    for (std::size_t i = static_cast<std::size_t>(from * kBoardRate); i < samples.size(); ++i)
         samples[i] = std::clamp(static_cast<int>(std::lround(samples[i] + gauss(random))), 1, 1022);
     return samples;
 }
@@ -69,7 +61,7 @@ std::vector<int> NoisyFrom(double from)
 std::vector<int> SquareWave(double seconds)
 {
     std::vector<int> samples;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * kRate); ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(seconds * kBoardRate); ++i)
         samples.push_back((i / 240) % 2 ? 812 : 212);
     return samples;
 }
@@ -211,13 +203,13 @@ std::vector<int> EcgOf(const std::vector<double>& intervals, double qrsMv)
     std::vector<SyntheticBeat> beats;
     for (double interval : intervals)
         beats.push_back({interval, BeatInTime(interval, {0.3, 0.060, 0.28}, qrsMv)});
-    return MakeEcg(beats, kRate, kCountsPerMv).samples;
+    return MakeEcg(beats, kBoardRate, kCountsPerMv).samples;
 }
 
 TEST_F(ReportFiles, IsOneA4PageWhoseTextHoldsTheFiguresTheToolPrints)
 {
     const std::string pdf = folder + "/ecg.pdf";
-    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, "--gain", "1000", kEcg});
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, "--gain", "1000", kBundledEcgPath});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(InfoField(pdf, "Pages"), "1");
     EXPECT_EQ(InfoField(pdf, "Page size"), "841.89 x 595.276 pts (A4)");
@@ -238,7 +230,7 @@ TEST_F(ReportFiles, IsOneA4PageWhoseTextHoldsTheFiguresTheToolPrints)
 TEST_F(ReportFiles, DrawsTheStripOnEcgPaperItsBeatsAndTheHeartRateInItsPanel)
 {
     const std::string pdf = folder + "/ecg.pdf";
-    ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, kEcg}).status, 0);
+    ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--report", pdf, kBundledEcgPath}).status, 0);
     const Page page(pdf);
     ASSERT_TRUE(page.Loaded());
     EXPECT_GT(page.Share(kStripBox, Pink), 0.15) << "the paper's grid";
@@ -403,7 +395,7 @@ TEST_F(ReportFiles, MarksThePausesOnTheStripAndOverTheRecording)
     ASSERT_TRUE(page.Loaded());
     const std::vector<double> marks =
         GroupsAcross(page.Where({kTrendBox.left, kTrendBox.top, kTrendBox.width, 2.0}, Red), 1.0);
-    const double duration = static_cast<double>(samples.size()) / kRate;
+    const double duration = static_cast<double>(samples.size()) / kBoardRate;
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_NEAR(marks[0], kTrendBox.left + 34.5 / duration * kTrendBox.width, 0.3);
 }
@@ -438,14 +430,15 @@ TEST_F(ReportFiles, TheStripStartsWhereAskedOrAtTheFirstGoodWindow)
     };
     const std::string noisyStart = Recording("noisy-start.pcm", [] {
         std::vector<int> samples = NoisyFrom(0);
-        const std::vector<int> clean = BundledEcg();
-        std::copy(clean.begin() + 30 * 480, clean.end(), samples.begin() + 30 * 480);
+        const std::vector<int>& clean = BundledEcg().samples;
+        const auto from = static_cast<std::ptrdiff_t>(30 * kBoardRate);
+        std::copy(clean.begin() + from, clean.end(), samples.begin() + from);
         return samples;
     }());
     const Case cases[] = {
-        {{"--strip", "100", kEcg}, "strip: 100.0 s to 110.0 s"},
-        {{"--strip", "895", kEcg}, "strip: 890.0 s to 900.0 s"},
-        {{"--from", "200", "--to", "300", kEcg}, "strip: 200.0 s to 210.0 s"},
+        {{"--strip", "100", kBundledEcgPath}, "strip: 100.0 s to 110.0 s"},
+        {{"--strip", "895", kBundledEcgPath}, "strip: 890.0 s to 900.0 s"},
+        {{"--from", "200", "--to", "300", kBundledEcgPath}, "strip: 200.0 s to 210.0 s"},
         {{noisyStart}, "strip: 30.0 s to 40.0 s"},
     };
     for (const Case& c : cases) {
@@ -456,7 +449,8 @@ TEST_F(ReportFiles, TheStripStartsWhereAskedOrAtTheFirstGoodWindow)
         const std::string text = PdfText(folder + "/strip.pdf");
         EXPECT_NE(text.find(c.strip), std::string::npos) << c.strip << "\n" << text;
     }
-    EXPECT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--strip", "5", kEcg}).status, 2) << "--strip goes with --report";
+    EXPECT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--strip", "5", kBundledEcgPath}).status, 2)
+        << "--strip goes with --report";
 }
 
 std::vector<std::string> LinesOf(const std::string& text)
@@ -475,28 +469,28 @@ TEST_F(ReportFiles, TheSummaryHasARowARecordingAndAFailureStopsNoOther)
     std::ofstream(odd) << "12345"; // not whole samples
     const std::string table = folder + "/class.csv";
     std::system(("mkdir '" + folder + "/reports'").c_str());
-    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, "--report", folder + "/reports", kEcg,
-                                                          odd, square, folder + "/missing.pcm"});
+    const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, "--report", folder + "/reports",
+                                                          kBundledEcgPath, odd, square, folder + "/missing.pcm"});
     EXPECT_EQ(run.status, 1) << "two recordings failed";
     EXPECT_NE(run.err.find("odd.pcm: 5 bytes, not whole 2-byte samples"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("summary: 4 recordings, 2 failed"), std::string::npos) << run.out;
     const std::vector<std::string> rows = LinesOf(FileText(table));
     ASSERT_EQ(rows.size(), 5u) << FileText(table);
     EXPECT_EQ(rows[0], SummaryHeader());
-    EXPECT_EQ(rows[1], kEcg + ",,,900.000,1141,76.1,900.0,100.0,0,,36.4,26.4,4.7,0,,,");
+    EXPECT_EQ(rows[1], std::string(kBundledEcgPath) + ",,,900.000,1141,76.1,900.0,100.0,0,,36.4,26.4,4.7,0,,,");
     EXPECT_EQ(rows[2].rfind(odd + ",,,,,,,,,,,,,,,,", 0), 0u) << rows[2];
     EXPECT_EQ(rows[3],
               square + ",,,60.000,119,,0.0,0.0,,,,,,0,signal quality poor in all 6 windows,no heart rate,");
     EXPECT_EQ(rows[4].rfind(folder + "/missing.pcm,,", 0), 0u) << rows[4];
-    for (const char* report : {"/reports/mitbih-100-first.pdf", "/reports/square.pdf"})
-        EXPECT_EQ(InfoField(folder + report, "Pages"), "1") << report;
+    for (const std::string stem : {kBundledEcgName, "square"})
+        EXPECT_EQ(InfoField(folder + "/reports/" + stem + ".pdf", "Pages"), "1") << stem;
 }
 
 TEST_F(ReportFiles, ARecordingWhoseNameIsNotUtf8IsReportedWithItsBytesReplaced)
 {
     // Bytes no UTF-8 character gives, and a name a Latin-1 system wrote.
-    std::vector<int> ecg = BundledEcg();
-    ecg.resize(static_cast<std::size_t>(30 * kRate));
+    std::vector<int> ecg = BundledEcg().samples;
+    ecg.resize(static_cast<std::size_t>(30 * kBoardRate));
     const std::string bad = Recording("bad\xff\xfename.pcm", ecg), latin = Recording("caf\xe9.pcm", ecg);
     const ToolResult alone = RunTool(PENNANT_ANALYZE_PATH, {"--report", folder + "/bad.pdf", bad});
     ASSERT_EQ(alone.status, 0) << alone.err;
@@ -550,37 +544,85 @@ TEST(SummaryLine, SaysItsStretchAndItsPauses)
 TEST_F(ReportFiles, ASummaryRowOfAStretchSaysItsStretch)
 {
     const std::string table = folder + "/t.csv";
-    ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, "--from", "60", "--to", "120", kEcg}).status, 0);
+    const ToolResult run =
+        RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, "--from", "60", "--to", "120", kBundledEcgPath});
+    ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = LinesOf(FileText(table));
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].rfind(kEcg + ",60.000,120.000,60.000,", 0), 0u) << rows[1];
+    EXPECT_EQ(rows[1].rfind(std::string(kBundledEcgPath) + ",60.000,120.000,60.000,", 0), 0u) << rows[1];
 }
 
-// The README's way to spread a class over machines: GNU parallel, here on
-// one machine, a summary a few recordings at a time, joined after.
-TEST_F(ReportFiles, SpreadWithGnuParallelTheSummaryHasTheSameRows)
+// The field of a summary row, counted from 0.
+std::string FieldOf(const std::string& row, std::size_t field)
 {
-    std::vector<std::string> recordings;
-    for (int k = 0; k < 6; ++k) {
-        recordings.push_back(folder + "/r" + std::to_string(k) + ".pcm");
-        std::system(("cp '" + kEcg + "' '" + recordings.back() + "'").c_str());
+    std::istringstream fields(row);
+    std::string text;
+    for (std::size_t k = 0; k <= field; ++k)
+        std::getline(fields, text, ',');
+    return text;
+}
+
+// However many recordings are analysed at once, each row is the one the
+// recording has in a table of its own, in the place the recording was
+// given, and the folder holds a report of each recording read, named as
+// it; a recording that cannot be read has its row and stops no other. The
+// longest comes first, so that with more than one job the others are done
+// before it.
+TEST_F(ReportFiles, EachSummaryRowIsItsRecordingsOwnInItsPlaceWhateverTheJobs)
+{
+    const std::string odd = folder + "/odd.pcm";
+    std::ofstream(odd) << "12345"; // not whole samples
+    std::vector<int> twoMinutes = BundledEcg().samples;
+    twoMinutes.resize(static_cast<std::size_t>(120 * kBoardRate));
+    const std::vector<std::string> recordings = {
+        kBundledEcgPath,
+        Recording("slow.pcm", EcgOf(std::vector<double>(90, 60.0 / 50), 1.0)),
+        odd,
+        Recording("square.pcm", SquareWave(40)),
+        Recording("fast.pcm", EcgOf(std::vector<double>(150, 60.0 / 110), 1.0)),
+        Recording("two-minutes.pcm", twoMinutes),
+    };
+    std::vector<std::string> own, reportNames;
+    for (const std::string& recording : recordings) {
+        const std::string table = folder + "/own.csv";
+        RunTool(PENNANT_ANALYZE_PATH, {"--summary", table, recording});
+        const std::vector<std::string> rows = LinesOf(FileText(table));
+        ASSERT_EQ(rows.size(), 2u) << recording;
+        own.push_back(rows[1]);
+        if (recording != odd)
+            reportNames.push_back(fs::path(recording).stem().string() + ".pdf");
     }
-    std::vector<std::string> args = {"--summary", folder + "/whole.csv"};
-    args.insert(args.end(), recordings.begin(), recordings.end());
-    ASSERT_EQ(RunTool(PENNANT_ANALYZE_PATH, args).status, 0);
-    const std::string spread = "cd '" + folder + "' && ls r*.pcm | parallel -N 2 '" PENNANT_ANALYZE_PATH
-                               "' --summary part{#}.csv {} >/dev/null && head -n 1 part1.csv > spread.csv && "
-                               "tail -q -n +2 part*.csv | sort >> spread.csv";
-    ASSERT_EQ(std::system(spread.c_str()), 0);
-    std::vector<std::string> whole = LinesOf(FileText(folder + "/whole.csv"));
-    for (std::string& row : whole)
-        row = row.substr(row.find("/r") + 1);
-    EXPECT_EQ(LinesOf(FileText(folder + "/spread.csv")).size(), 7u);
-    EXPECT_EQ(std::vector<std::string>(whole.begin() + 1, whole.end()),
-              [&] {
-                  std::vector<std::string> rows = LinesOf(FileText(folder + "/spread.csv"));
-                  return std::vector<std::string>(rows.begin() + 1, rows.end());
-              }());
+    std::sort(reportNames.begin(), reportNames.end());
+    for (const char* jobs : {"1", "3", "8"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        const std::string table = folder + "/class.csv", reports = folder + "/reports-" + jobs;
+        ASSERT_TRUE(fs::create_directory(reports));
+        std::vector<std::string> args = {"--summary", table, "--report", reports, "--jobs", jobs};
+        args.insert(args.end(), recordings.begin(), recordings.end());
+        const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, args);
+        EXPECT_EQ(run.status, 1) << "odd.pcm failed";
+        const std::vector<std::string> rows = LinesOf(FileText(table));
+        ASSERT_EQ(rows.size(), recordings.size() + 1) << FileText(table);
+        EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.end()), own);
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(reports))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, reportNames);
+        for (std::size_t k = 0; k < recordings.size(); ++k) {
+            const fs::path recording(recordings[k]);
+            if (recordings[k] == odd)
+                continue;
+            const std::string text = PdfText(reports + "/" + recording.stem().string() + ".pdf");
+            EXPECT_NE(text.find("wxPennant recording report: " + recording.filename().string()), std::string::npos)
+                << recording << "\n" << text;
+            const std::string bpm = FieldOf(rows[k + 1], 5);
+            if (!bpm.empty()) {
+                EXPECT_NE(text.find("heart rate: " + bpm + " bpm"), std::string::npos)
+                    << recording << ": its row's rate\n" << text;
+            }
+        }
+    }
 }
 
 } // namespace

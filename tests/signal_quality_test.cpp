@@ -6,13 +6,13 @@
 // right or not be printed: beats found as the reference has them, and a
 // heart rate only from the windows whose quality the two detectors vouch
 // for.
+#include "BundledEcg.h"
 #include "EcgReference.h"
 #include "Judged.h"
 #include "KurtosisIndex.h"
 #include "Biquad.h"
 #include "BoardLink.h"
 #include "BoardWaveform.h"
-#include "PcmFile.h"
 #include "HeartRate.h"
 #include "Levels.h"
 #include "RecordingPicture.h"
@@ -35,46 +35,33 @@
 
 namespace {
 
-constexpr double kRate = 480.0;
-const std::string kEcg = PENNANT_TEST_DATA "/ecg/mitbih-100-first.pcm";
-const std::string kEcgBeats = PENNANT_TEST_DATA "/ecg/mitbih-100-first-beats.csv";
-const auto kTolerance = static_cast<std::size_t>(0.150 * kRate);
+const auto kTolerance = static_cast<std::size_t>(0.150 * kBoardRate);
 
-struct Ecg {
-    std::vector<int> samples;
-    std::vector<std::size_t> reference;
-    double qrsAmplitude; // A, in counts
-};
-
-const Ecg& BundledEcg()
+// A, the median of the QRSs' peak-to-peak, each within 60 ms of its
+// reference R peak, in counts.
+double QrsAmplitude()
 {
-    static const Ecg ecg = [] {
-        Ecg e;
-        std::string why;
-        if (!LoadRecording(kEcg, &e.samples, &why))
-            ADD_FAILURE() << why;
-        e.reference = ReferenceBeats(kEcgBeats);
-        // Each QRS's peak-to-peak within 60 ms of its R peak.
-        const auto half = static_cast<std::size_t>(0.060 * kRate);
+    static const double amplitude = [] {
+        const std::vector<int>& samples = BundledEcg().samples;
+        const auto half = static_cast<std::size_t>(0.060 * kBoardRate);
         std::vector<int> spans;
-        for (std::size_t beat : e.reference) {
-            const auto from = e.samples.begin() + static_cast<std::ptrdiff_t>(beat > half ? beat - half : 0);
-            const auto to = e.samples.begin() +
-                            static_cast<std::ptrdiff_t>(std::min(e.samples.size(), beat + half + 1));
+        for (std::size_t beat : BundledEcg().beats) {
+            const auto from = samples.begin() + static_cast<std::ptrdiff_t>(beat > half ? beat - half : 0);
+            const auto to =
+                samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), beat + half + 1));
             spans.push_back(*std::max_element(from, to) - *std::min_element(from, to));
         }
         std::nth_element(spans.begin(), spans.begin() + static_cast<std::ptrdiff_t>(spans.size() / 2),
                          spans.end());
-        e.qrsAmplitude = spans[spans.size() / 2];
-        return e;
+        return static_cast<double>(spans[spans.size() / 2]);
     }();
-    return ecg;
+    return amplitude;
 }
 
 // The noise's RMS for a signal-to-noise ratio in dB.
 double NoiseRms(double snr)
 {
-    const double signalPower = BundledEcg().qrsAmplitude * BundledEcg().qrsAmplitude / 8.0;
+    const double signalPower = QrsAmplitude() * QrsAmplitude() / 8.0;
     return std::sqrt(signalPower / std::pow(10.0, snr / 10.0));
 }
 
@@ -95,7 +82,7 @@ std::vector<double> GaussianNoise(double rms, double lowCut, double highCut)
     std::mt19937 random(20261216);
     std::normal_distribution<double> gauss(0.0, 1.0);
     std::vector<double> noise(BundledEcg().samples.size());
-    Biquad high(Biquad::Pass::High, lowCut, kRate), low(Biquad::Pass::Low, highCut, kRate);
+    Biquad high(Biquad::Pass::High, lowCut, kBoardRate), low(Biquad::Pass::Low, highCut, kBoardRate);
     for (double& n : noise)
         n = lowCut > 0 ? low(high(gauss(random))) : gauss(random);
     double power = 0.0;
@@ -118,15 +105,15 @@ std::vector<int> MuscleNoise(double snr)
 std::vector<int> Hum(double hertz)
 {
     const double amplitude = NoiseRms(0) * std::sqrt(2.0);
-    return WithNoise([=](std::size_t i) { return amplitude * std::sin(2 * M_PI * hertz * i / kRate); });
+    return WithNoise([=](std::size_t i) { return amplitude * std::sin(2 * M_PI * hertz * i / kBoardRate); });
 }
 
 // Breathing's wander, two slow waves whose peak-to-peak is twice the QRS's.
 std::vector<int> BaselineWander()
 {
-    const double a = BundledEcg().qrsAmplitude / 2.0;
+    const double a = QrsAmplitude() / 2.0;
     return WithNoise([=](std::size_t i) {
-        const double t = i / kRate;
+        const double t = i / kBoardRate;
         return a * std::sin(2 * M_PI * 0.25 * t) + a * std::sin(2 * M_PI * 0.11 * t + 1.0);
     });
 }
@@ -136,7 +123,7 @@ std::vector<int> MotionBursts(double snr)
 {
     const std::vector<double> noise = GaussianNoise(NoiseRms(snr), 1.0, 10.0);
     return WithNoise([&](std::size_t i) {
-        return std::fmod(i / kRate, 30.0) < 2.0 ? noise[i] : 0.0;
+        return std::fmod(i / kBoardRate, 30.0) < 2.0 ? noise[i] : 0.0;
     });
 }
 
@@ -152,41 +139,44 @@ struct Stress {
     const char* name;
     std::function<std::vector<int>()> make;
     bool clean; // the detection must stay as good as on the clean ECG
-    // The most beat errors (missed + false) allowed: where WFDB's gqrs was
-    // measured on such noise, its count; elsewhere what the detector does.
-    std::size_t mostErrors;
+    // The beat errors (missed + false) the detection makes now. A fifth
+    // more and two beats are allowed, so that another build's rounding, or
+    // a change that costs a beat here for more gained elsewhere, passes,
+    // and a regression of more than that fails.
+    std::size_t errorsMade;
+    std::size_t MostErrors() const { return errorsMade + errorsMade / 5 + 2; }
 };
 
 TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
 {
     const Stress stresses[] = {
-        {"muscle noise at 12 dB", [] { return MuscleNoise(12); }, true, 2},
+        {"muscle noise at 12 dB", [] { return MuscleNoise(12); }, true, 0},
         {"50 Hz hum", [] { return Hum(50); }, true, 0},
         {"60 Hz hum", [] { return Hum(60); }, true, 0},
         {"baseline wander", BaselineWander, true, 0},
         // Pan and Tompkins' quarter threshold, which halves the beat errors
         // on the MIT-BIH records and lowers them on its noise stress
         // records at 6 dB, lets a few electrode-motion peaks through at 12
-        // dB (7 here, 0 at half the way to the signal peak; 37 against 6
-        // on 119e12): the detection is not that of the clean ECG there.
+        // dB (0 at half the way to the signal peak; 37 against 6 on
+        // 119e12): the detection is not that of the clean ECG there.
         {"electrode motion at 12 dB", [] { return MotionBursts(12); }, false, 7},
-        {"a quarter of the gain", [] { return QuarterGain(); }, true, 5},
+        {"a quarter of the gain", [] { return QuarterGain(); }, true, 0},
         {"the gain falling to a quarter halfway", [] { return QuarterGain(BundledEcg().samples.size() / 2); }, true,
-         6},
-        {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false, 514},
-        {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false, 1756},
+         1},
+        {"muscle noise at 6 dB", [] { return MuscleNoise(6); }, false, 6},
+        {"muscle noise at 0 dB", [] { return MuscleNoise(0); }, false, 422},
         {"electrode motion at 6 dB", [] { return MotionBursts(6); }, false, 37},
     };
-    const std::vector<std::size_t>& reference = BundledEcg().reference;
+    const std::vector<std::size_t>& reference = BundledEcg().beats;
     for (const Stress& stress : stresses) {
-        const SignalQuality quality = Judged(stress.make(), kRate);
+        const SignalQuality quality = Judged(stress.make(), kBoardRate);
         const std::vector<std::size_t>& beats = quality.Beats();
         const std::size_t matched = Matched(beats, reference, kTolerance);
         const double sensitivity = 100.0 * matched / reference.size();
         const double predictivity = beats.empty() ? 0.0 : 100.0 * matched / beats.size();
         const BeatRuns runs = quality.GoodRuns();
-        const double bpm = HeartRateOf(runs, kRate).mean;
-        const double truth = HeartRateOf(quality.GoodRuns(reference), kRate).mean;
+        const double bpm = HeartRateOf(runs, kBoardRate).mean;
+        const double truth = HeartRateOf(quality.GoodRuns(reference), kBoardRate).mean;
         // Beat errors: missed and false, of each detector.
         const std::size_t errors = (reference.size() - matched) + (beats.size() - matched);
         const std::vector<std::size_t>& second = quality.LengthTransformBeats();
@@ -196,7 +186,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
                     "%3zu of %zu, heart rate %5.1f bpm (reference %5.1f)\n",
                     stress.name, sensitivity, predictivity, errors, secondErrors, quality.GoodWindows(),
                     quality.Windows().size(), bpm, truth);
-        EXPECT_LE(errors, stress.mostErrors) << stress.name;
+        EXPECT_LE(errors, stress.MostErrors()) << stress.name << ": " << stress.errorsMade << " made before";
         if (stress.clean) {
             EXPECT_GE(sensitivity, 99.5) << stress.name;
             EXPECT_GE(predictivity, 99.5) << stress.name;
@@ -204,7 +194,7 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
             EXPECT_NEAR(bpm, truth, 1.0) << stress.name;
         } else if (quality.GoodWindows() > 0) {
             EXPECT_NEAR(bpm, truth, 2.0) << stress.name;
-            EXPECT_NEAR(bpm, HeartRateOf(OneRun(reference), kRate).mean, 5.0) << stress.name;
+            EXPECT_NEAR(bpm, HeartRateOf(OneRun(reference), kBoardRate).mean, 5.0) << stress.name;
         }
     }
 }
@@ -214,8 +204,8 @@ TEST(NoiseStress, BeatsAndHeartRateHoldOrAreNotGiven)
 // on (each missed every beat after the fall before), and the quality holds.
 TEST(NoiseStress, BothDetectorsFindTheQrsAgainAfterTheGainFalls)
 {
-    const std::vector<std::size_t>& reference = BundledEcg().reference;
-    const SignalQuality quality = Judged(QuarterGain(BundledEcg().samples.size() / 2), kRate);
+    const std::vector<std::size_t>& reference = BundledEcg().beats;
+    const SignalQuality quality = Judged(QuarterGain(BundledEcg().samples.size() / 2), kBoardRate);
     for (const std::vector<std::size_t>* beats : {&quality.Beats(), &quality.LengthTransformBeats()}) {
         const std::size_t matched = Matched(*beats, reference, kTolerance);
         EXPECT_LE(reference.size() - matched + beats->size() - matched, 6u);
@@ -259,11 +249,11 @@ TEST(SignalQuality, WindowsAreTenSecondsAndAShortEndJoinsTheLast)
     };
     const std::vector<int>& ecg = BundledEcg().samples;
     for (const Case& c : cases) {
-        const std::vector<int> samples(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.seconds * kRate));
-        const SignalQuality quality = Judged(samples, kRate);
+        const std::vector<int> samples(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.seconds * kBoardRate));
+        const SignalQuality quality = Judged(samples, kBoardRate);
         std::vector<double> ends;
         for (const QualityWindow& window : quality.Windows())
-            ends.push_back(window.to / kRate);
+            ends.push_back(window.to / kBoardRate);
         EXPECT_EQ(ends, c.ends) << c.seconds << " s";
         EXPECT_EQ(quality.Windows().front().from, 0u);
     }
@@ -272,9 +262,9 @@ TEST(SignalQuality, WindowsAreTenSecondsAndAShortEndJoinsTheLast)
 TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
 {
     const std::vector<int> samples = MuscleNoise(6);
-    const SignalQuality whole = Judged(samples, kRate);
+    const SignalQuality whole = Judged(samples, kBoardRate);
     for (std::size_t block : {1u, 479u, 4800u, 65536u}) {
-        SignalQuality quality(kRate);
+        SignalQuality quality(kBoardRate);
         std::size_t judgedBeforeTheEnd = 0;
         for (std::size_t i = 0; i < samples.size(); i += block) {
             quality.Add(samples.data() + i, std::min(block, samples.size() - i));
@@ -299,10 +289,10 @@ TEST(SignalQuality, TheWindowsDoNotDependOnTheBlocksTheRecordingComesIn)
 
 TEST(SignalQuality, TheLengthTransformFindsTheMitBihBeats)
 {
-    const SignalQuality quality = Judged(BundledEcg().samples, kRate);
+    const SignalQuality quality = Judged(BundledEcg().samples, kBoardRate);
     const std::vector<std::size_t>& beats = quality.LengthTransformBeats();
-    const std::size_t matched = Matched(beats, BundledEcg().reference, kTolerance);
-    EXPECT_GE(100.0 * matched / BundledEcg().reference.size(), 99.5);
+    const std::size_t matched = Matched(beats, BundledEcg().beats, kTolerance);
+    EXPECT_GE(100.0 * matched / BundledEcg().beats.size(), 99.5);
     EXPECT_GE(100.0 * matched / beats.size(), 99.5);
     EXPECT_EQ(quality.GoodWindows(), quality.Windows().size());
 }
@@ -334,7 +324,7 @@ TEST(AnalyzeCommand, TellsTheQualityAndGivesNoRateFromPoorWindows)
     const ToolResult part = RunTool(PENNANT_ANALYZE_PATH, {"--beats", csv, "--png", png, mixedFile});
     EXPECT_EQ(part.status, 0) << part.err;
     EXPECT_NE(part.out.find("signal quality: good in 60 of 90 windows of 10 s"), std::string::npos) << part.out;
-    const double truth = HeartRateOf(OneRun(BundledEcg().reference), kRate).mean;
+    const double truth = HeartRateOf(OneRun(BundledEcg().beats), kBoardRate).mean;
     const std::size_t at = part.out.find("heart rate: ");
     ASSERT_NE(at, std::string::npos) << part.out;
     EXPECT_NEAR(std::stod(part.out.substr(at + 12)), truth, 2.0) << part.out;
@@ -396,8 +386,8 @@ TEST(AnalyzeCommand, TheRateNeedsEnoughGoodSignalAndTheVariabilityFiveMinutes)
          "not given: 57 s of normal-to-normal intervals, 5 min needed\n"},
     };
     for (const Case& c : cases) {
-        std::vector<int> mixed(drowned.begin(), drowned.begin() + static_cast<std::ptrdiff_t>(c.seconds * 480));
-        std::copy(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.cleanSeconds * 480), mixed.begin());
+        std::vector<int> mixed(drowned.begin(), drowned.begin() + static_cast<std::ptrdiff_t>(c.seconds * kBoardRate));
+        std::copy(ecg.begin(), ecg.begin() + static_cast<std::ptrdiff_t>(c.cleanSeconds * kBoardRate), mixed.begin());
         const std::string file = TemporaryFile(PcmFileBytes(mixed));
         const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {file});
         std::remove(file.c_str());
@@ -427,7 +417,7 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
         double kurtosis, within; // 0 and 0 for nothing left
     };
     const Case cases[] = {
-        {"a 10 Hz sine", [](std::size_t i) { return static_cast<int>(std::lround(512 + 400 * std::sin(2 * M_PI * 10 * i / kRate))); }, 1.5, 0.05},
+        {"a 10 Hz sine", [](std::size_t i) { return static_cast<int>(std::lround(512 + 400 * std::sin(2 * M_PI * 10 * i / kBoardRate))); }, 1.5, 0.05},
         {"Gaussian noise", [&](std::size_t) { return static_cast<int>(std::lround(gauss(random))); }, 3.0, 0.5},
         {"a 1 Hz square", [](std::size_t i) { return (i / 240) % 2 == 0 ? 900 : 100; }, 0.0, 0.0},
         {"a ramp", [](std::size_t i) { return static_cast<int>(i / 10); }, 0.0, 0.0},
@@ -437,7 +427,7 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
         std::vector<int> samples(10 * 480);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = c.sample(i);
-        KurtosisIndex index(kRate);
+        KurtosisIndex index(kBoardRate);
         index.Add(samples.data(), samples.size());
         std::vector<double> left;
         std::size_t leftFrom = 0;
@@ -451,7 +441,7 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
     }
     // The bundled ECG, with its baseline wandering or not, is well above 4.
     for (const std::vector<int>& ecg : {BundledEcg().samples, BaselineWander()}) {
-        KurtosisIndex index(kRate);
+        KurtosisIndex index(kBoardRate);
         index.Add(ecg.data(), ecg.size());
         std::vector<double> left;
         std::size_t leftFrom = 0;
@@ -504,7 +494,8 @@ TEST(AnalyzeCommand, ASignalWithoutHeartbeatsGivesNoHeartRate)
          "no QRS found in 6\n"},
         {"white noise", Minute([&](std::size_t) { return std::clamp(static_cast<int>(gauss(random)), 0, 1023); }),
          "not measurable: signal quality poor in all 6 windows\n", kNotEcgLike},
-        {"a lead railing at 0.7 Hz", Minute([](std::size_t i) { return std::fmod(i * 0.7 / 480, 1) < 0.5 ? 1023 : 0; }),
+        {"a lead railing at 0.7 Hz",
+         Minute([](std::size_t i) { return std::fmod(i * 0.7 / kBoardRate, 1) < 0.5 ? 1023 : 0; }),
          "not measurable: signal quality poor in all 6 windows\n", "clipped in 6\n"},
         {"the board's ECG-like wave at 72 bpm", BoardWave(WaveShape::Ecg, 1.2), "72.0 bpm", ""},
     };

@@ -1,18 +1,5 @@
 #include "EcgReference.h"
 
-#include <fstream>
-
-std::vector<std::size_t> ReferenceBeats(const std::string& csv)
-{
-    std::ifstream in(csv);
-    std::string line;
-    std::getline(in, line); // the header
-    std::vector<std::size_t> beats;
-    while (std::getline(in, line))
-        beats.push_back(std::stoul(line.substr(0, line.find(','))));
-    return beats;
-}
-
 std::size_t Matched(const std::vector<std::size_t>& detected, const std::vector<std::size_t>& reference,
                     std::size_t tolerance)
 {
