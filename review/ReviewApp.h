@@ -1,0 +1,20 @@
+// pennant-review: the application, with the recording to open as its one
+// optional argument.
+#ifndef REVIEW_REVIEWAPP_H
+#define REVIEW_REVIEWAPP_H
+
+#include <wx/app.h>
+
+class wxCmdLineParser;
+
+class ReviewApp : public wxApp {
+public:
+    bool OnInit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+private:
+    wxString m_path;
+};
+
+#endif // REVIEW_REVIEWAPP_H

@@ -1,0 +1,53 @@
+// The whole recording in a strip above the detail: the least and greatest
+// sample of each pixel column, from the pyramid, with the stretch that the
+// detail shows boxed. A click (or a drag) asks for the detail to be centred
+// there (REVIEW_EVT_SEEK, with the pixel column).
+#ifndef REVIEW_REVIEWOVERVIEW_H
+#define REVIEW_REVIEWOVERVIEW_H
+
+#include "MinMaxPyramid.h"
+
+#include <wx/window.h>
+
+#include <vector>
+
+class ReviewRecording;
+class wxDC;
+class wxMouseEvent;
+class wxPaintEvent;
+class wxSizeEvent;
+
+class ReviewOverview : public wxWindow {
+public:
+    ReviewOverview(wxWindow* parent, wxWindowID id);
+
+    // Null: nothing to show. The recording stays the caller's.
+    void SetRecording(const ReviewRecording* recording);
+    void ShowStretch(double from, double to);
+
+    // The time at the middle of a pixel column.
+    double TimeAt(int column) const;
+    // The box around the stretch shown, in the window's pixels; at least a
+    // column wide.
+    wxRect StretchBox() const;
+    // The rows of the strip, above the time labels.
+    int StripHeight() const;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+
+    void DrawStrip(wxDC& dc);
+    void DrawTimes(wxDC& dc);
+    int RowOf(int value) const;
+
+    const ReviewRecording* m_recording = nullptr;
+    double m_from = 0.0, m_to = 0.0;
+    SampleRange m_whole;
+    std::vector<SampleRange> m_columns; // for the window's width now
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif // REVIEW_REVIEWOVERVIEW_H

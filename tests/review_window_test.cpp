@@ -1,0 +1,300 @@
+// The review window under X, driven as a user drives it: the bundled ECG
+// opened, the detail moved with the keys and the overview clicked, File >
+// Open answered, and files that are no recording refused in the window.
+#include "BundledEcg.h"
+#include "GuiWait.h"
+#include "PcmFile.h"
+#include "PcmSample.h"
+#include "ReviewFrameProbe.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dnd.h>
+#include <wx/filedlg.h>
+#include <wx/testing.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kEcgSeconds = 900.0; // 15 minutes at the board's rate
+
+// Answers File > Open with the file, once the dialog shows it chosen: GTK's
+// chooser selects a file given it only when it has read the file's folder.
+class ExpectOpen : public wxExpectModalBase<wxFileDialog, ExpectOpen> {
+public:
+    explicit ExpectOpen(const wxString& path) : m_path(path) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        EXPECT_TRUE(dialog->HasFlag(wxFD_OPEN));
+        dialog->SetPath(m_path);
+        EXPECT_TRUE(WaitFor([&] { return dialog->GetPath() == m_path; })) << dialog->GetPath();
+        return wxID_OK;
+    }
+
+private:
+    wxString m_path;
+};
+
+class ReviewWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new ReviewFrame();
+        frame->Show(true);
+        probe = std::make_unique<ReviewFrameProbe>(frame);
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitFor([&] { return probe->Plot()->GetViewport().GetWidth() > 200; }));
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunEventsOnce();
+    }
+
+    void OpenBundledEcg()
+    {
+        ASSERT_TRUE(frame->OpenRecording(kBundledEcgPath)) << probe->Message();
+    }
+
+    // Keys go where the user's would: to the window with the focus.
+    void FocusPlot()
+    {
+        frame->Raise();
+        probe->Plot()->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == probe->Plot(); }));
+    }
+
+    // A file dropped on the window, as the toolkit hands it over.
+    bool Drop(const std::string& path) const
+    {
+        auto* target = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
+        EXPECT_NE(target, nullptr);
+        wxArrayString files;
+        files.Add(path);
+        return target != nullptr && target->OnDropFiles(10, 10, files);
+    }
+
+    bool Shows(double from, double to) const
+    {
+        const mpRect shown = probe->Shown();
+        return std::fabs(shown.xMin - from) < 1e-6 && std::fabs(shown.xMax - to) < 1e-6;
+    }
+
+    ReviewFrame* frame = nullptr;
+    std::unique_ptr<ReviewFrameProbe> probe;
+    wxUIActionSimulator sim;
+};
+
+TEST_F(ReviewWindow, OpensTheBundledEcgWholeOnItsFirstSeconds)
+{
+    OpenBundledEcg();
+    const BundledRecording& ecg = BundledEcg();
+    ASSERT_EQ(probe->Recording()->Samples(), ecg.samples.size());
+    EXPECT_DOUBLE_EQ(probe->Recording()->Duration(), ecg.samples.size() / kBoardRate);
+    EXPECT_EQ(probe->Message().ToStdString(),
+              "mitbih-100-first.pcm: 432000 samples, 0:15:00.0 at 480 samples a second");
+    EXPECT_EQ(frame->GetTitle().ToStdString(), "mitbih-100-first.pcm - pennant-review");
+    EXPECT_TRUE(Shows(0.0, 10.0));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText().ToStdString(), "0:00:00.00 to 0:00:10.00");
+
+    // The detail draws the first 10 s, in counts, to both edges.
+    mpFXYVector* trace = probe->Trace();
+    ASSERT_GT(trace->GetPointCount(), 0u);
+    const auto first = ecg.samples.begin();
+    const auto [least, greatest] = std::minmax_element(first, first + 4800);
+    EXPECT_EQ(trace->GetMinY() + 0.5, *least); // a vector layer's extents are widened by 0.5
+    EXPECT_EQ(trace->GetMaxY() - 0.5, *greatest);
+    EXPECT_NEAR(trace->GetMinX() + 0.5, 0.0, 0.02);
+    EXPECT_NEAR(trace->GetMaxX() - 0.5, 10.0, 0.02);
+
+    // The overview boxes the first 10 s of 900 at its left edge.
+    ReviewOverview* overview = probe->Overview();
+    const wxRect box = overview->StretchBox();
+    const int width = overview->GetClientSize().x;
+    EXPECT_EQ(box.GetLeft(), 0);
+    EXPECT_EQ(box.GetRight(), static_cast<int>(std::ceil(10.0 / kEcgSeconds * width)) - 1);
+}
+
+struct KeyStep {
+    int key;
+    double from, to; // the stretch shown after it, in seconds
+};
+
+TEST_F(ReviewWindow, KeysPanAndZoomTheDetailAndTheOverviewFollows)
+{
+    OpenBundledEcg();
+    FocusPlot();
+    const double zoomed = 10.0 / 1.5; // the plot's own zoom factor
+    const KeyStep steps[] = {
+        {WXK_RIGHT, 1, 11},
+        {WXK_RIGHT, 2, 12},
+        {WXK_LEFT, 1, 11},
+        {WXK_PAGEDOWN, 11, 21},
+        {WXK_PAGEUP, 1, 11},
+        {WXK_END, 890, 900},
+        {WXK_RIGHT, 890, 900}, // not past the end
+        {WXK_HOME, 0, 10},
+        {WXK_LEFT, 0, 10},
+        {'+', 5 - zoomed / 2, 5 + zoomed / 2},
+        {'-', 0, 10},
+        {WXK_NUMPAD_SUBTRACT, 0, 15},
+    };
+    ReviewOverview* overview = probe->Overview();
+    for (const KeyStep& step : steps) {
+        sim.Char(step.key);
+        EXPECT_TRUE(WaitFor([&] { return Shows(step.from, step.to); }))
+            << "key " << step.key << ": " << probe->Shown().xMin << ".." << probe->Shown().xMax;
+        const double perSecond = overview->GetClientSize().x / kEcgSeconds;
+        EXPECT_EQ(overview->StretchBox().GetLeft(), static_cast<int>(std::floor(step.from * perSecond)))
+            << step.key;
+    }
+}
+
+TEST_F(ReviewWindow, AClickOnTheOverviewCentresTheDetailThere)
+{
+    OpenBundledEcg();
+    ReviewOverview* overview = probe->Overview();
+    const int column = overview->GetClientSize().x * 3 / 4;
+    const wxPoint at = overview->ClientToScreen(wxPoint(column, overview->StripHeight() / 2));
+    sim.MouseMove(at);
+    ASSERT_TRUE(WaitFor([&] { return wxGetMousePosition() == at; }));
+    sim.MouseClick();
+    const double centre = (column + 0.5) * kEcgSeconds / overview->GetClientSize().x;
+    EXPECT_TRUE(WaitFor([&] { return Shows(centre - 5, centre + 5); }))
+        << probe->Shown().xMin << ".." << probe->Shown().xMax;
+    EXPECT_TRUE(overview->StretchBox().Contains(wxPoint(column, 1)));
+}
+
+// The plot's own commands move the detail; the trace is drawn for the new
+// view and the overview's box follows it.
+TEST_F(ReviewWindow, ThePlotsOwnCommandsRedrawTheTraceForTheirView)
+{
+    OpenBundledEcg();
+    ReviewPlot* plot = probe->Plot();
+    // The popup's Fit shows the whole recording, not the points drawn now.
+    plot->Fit();
+    EXPECT_TRUE(Shows(0.0, kEcgSeconds));
+    // Far more samples than columns: two points a column, the least and
+    // the greatest, and the whole recording's extremes among them.
+    mpFXYVector* trace = probe->Trace();
+    EXPECT_LE(trace->GetPointCount(), 2u * static_cast<std::size_t>(plot->GetViewport().GetWidth()));
+    const auto [least, greatest] = std::minmax_element(BundledEcg().samples.begin(), BundledEcg().samples.end());
+    EXPECT_EQ(trace->GetMinY() + 0.5, *least);
+    EXPECT_EQ(trace->GetMaxY() - 0.5, *greatest);
+    ReviewOverview* overview = probe->Overview();
+    const int width = overview->GetClientSize().x;
+    EXPECT_EQ(overview->StretchBox().GetLeft(), 0);
+    EXPECT_EQ(overview->StretchBox().GetRight(), width - 1);
+    // Zoomed in about the plot's centre: the middle third or so, boxed there.
+    plot->ZoomIn(wxPoint(plot->GetViewport().GetWidth() / 2, plot->GetViewport().GetHeight() / 2));
+    const mpRect shown = probe->Shown();
+    EXPECT_NEAR(shown.xMax - shown.xMin, kEcgSeconds / 1.5, 1.0);
+    EXPECT_NEAR(overview->StretchBox().GetLeft(), shown.xMin / kEcgSeconds * width, 1.0);
+    EXPECT_NEAR(overview->StretchBox().GetRight(), shown.xMax / kEcgSeconds * width, 1.0);
+    EXPECT_NEAR(trace->GetMinX() + 0.5, shown.xMin, 1.0);
+    EXPECT_NEAR(trace->GetMaxX() - 0.5, shown.xMax, 1.0);
+}
+
+TEST_F(ReviewWindow, FileOpenOpensTheRecordingChosen)
+{
+    wxTEST_DIALOG(frame->ProcessCommand(wxID_OPEN), ExpectOpen(kBundledEcgPath));
+    ASSERT_NE(probe->Recording(), nullptr) << probe->Message();
+    EXPECT_EQ(probe->Recording()->Samples(), BundledEcg().samples.size());
+    EXPECT_TRUE(Shows(0.0, 10.0));
+}
+
+TEST_F(ReviewWindow, ARecordingDroppedOnTheWindowOpens)
+{
+    EXPECT_TRUE(Drop(kBundledEcgPath)) << probe->Message();
+    ASSERT_NE(probe->Recording(), nullptr);
+    EXPECT_EQ(probe->Recording()->Samples(), BundledEcg().samples.size());
+}
+
+// A recording rewritten since it was opened, opened again: the same length
+// and range, so the same view, but its samples now.
+TEST_F(ReviewWindow, ARecordingOpenedAgainShowsWhatItHoldsNow)
+{
+    TemporaryFolder folder("review-again");
+    const std::string path = folder.Path() + "/again.pcm";
+    for (const int low : {0, 1023}) {
+        // 20 s of a square wave, a second a period, starting at `low`.
+        std::vector<int> samples(9600);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = (i / 240) % 2 == 0 ? low : 1023 - low;
+        ASSERT_TRUE(WriteFileBytes(path, PcmFileBytes(samples)));
+        ASSERT_TRUE(frame->OpenRecording(path)) << probe->Message();
+        ASSERT_TRUE(Shows(0.0, 10.0));
+        // The first column's least and greatest: the first half second's.
+        ASSERT_GE(probe->Trace()->GetPointCount(), 2u);
+        EXPECT_EQ(probe->Trace()->GetY(0), low);
+        EXPECT_EQ(probe->Trace()->GetY(1), low);
+    }
+}
+
+// How a file that is no recording reaches the window.
+enum class Way { Open, Menu, Drop };
+
+struct Refusal {
+    const char* what;
+    enum Kind { File, Folder, Missing } kind;
+    std::vector<unsigned char> bytes; // a file's
+};
+
+// Refused in the window with the reason that the recording's reader (and
+// so pennant-analyze) gives, in the refusal's colour; what was shown stays.
+TEST_F(ReviewWindow, AFileThatIsNoRecordingIsRefusedWithItsReason)
+{
+    TemporaryFolder folder("review-refusals");
+    const Refusal refusals[] = {
+        {"odd length", Refusal::File, {0x00, 0x80, 0x00}},
+        {"a value no sample gives", Refusal::File, {0x00, 0x80, 0x01, 0x00}},
+        {"empty", Refusal::File, {}},
+        {"a folder", Refusal::Folder, {}},
+        {"missing", Refusal::Missing, {}},
+    };
+    OpenBundledEcg();
+    const wxColour shownColour = probe->MessageColour();
+    int files = 0;
+    for (const Refusal& refusal : refusals) {
+        const std::string path = refusal.kind == Refusal::Folder
+                                     ? folder.Path()
+                                     : folder.Path() + "/refused-" + std::to_string(files++) + ".pcm";
+        if (refusal.kind == Refusal::File) {
+            ASSERT_TRUE(WriteFileBytes(path, refusal.bytes));
+        }
+        std::vector<int> samples;
+        std::string reason;
+        ASSERT_FALSE(LoadRecording(path, &samples, &reason)) << refusal.what;
+        for (const Way way : {Way::Open, Way::Menu, Way::Drop}) {
+            frame->OpenRecording(kBundledEcgPath);
+            switch (way) {
+            case Way::Open:
+                EXPECT_FALSE(frame->OpenRecording(path)) << refusal.what;
+                break;
+            case Way::Menu:
+                // The dialog offers files that are there, and no folder.
+                if (refusal.kind != Refusal::File)
+                    continue;
+                wxTEST_DIALOG(frame->ProcessCommand(wxID_OPEN), ExpectOpen(path));
+                break;
+            case Way::Drop:
+                EXPECT_FALSE(Drop(path)) << refusal.what;
+                break;
+            }
+            EXPECT_EQ(probe->Message().ToStdString(), reason) << refusal.what << ", way " << int(way);
+            EXPECT_NE(probe->MessageColour(), shownColour) << refusal.what;
+            ASSERT_NE(probe->Recording(), nullptr);
+            EXPECT_EQ(probe->Recording()->Samples(), BundledEcg().samples.size()) << refusal.what;
+        }
+    }
+}
+
+} // namespace
