@@ -73,15 +73,6 @@ constexpr double kRPeakReachSeconds = 0.050;
 // after each such stretch more, until the QRS is found again.
 constexpr double kQuietSeconds = 2.0, kQuietIntervals = 2.0, kQuietIntegratedLowering = 0.25,
                  kQuietBandLowering = 0.5;
-// A pacemaker's pulse lasts 0.1 to 2 ms and is 2 mV or more (ANSI/AAMI
-// EC13's test pulses): at the board's 480 samples a second and 100 counts a
-// mV, one or two samples that stand out from those either side by more
-// than 200 counts, which no QRS does (the MIT-BIH records' sharpest stand
-// out by 35). The pulse is taken out before the filters, which would ring
-// with it as with a QRS, so that neither it nor the beat's place is taken
-// for the paced QRS.
-constexpr double kSpikeSeconds = 2.0 / 480.0, kSpikeCounts = 200.0;
-
 // How far back the detector can look: a search-back over a longer gap
 // than this sees only its last minute (or, at high rates, its last 2^18
 // samples; never less than the learning stretch).
@@ -106,11 +97,11 @@ BeatDetector::BeatDetector(double rate)
     : m_rate(rate), m_learn(Samples(kLearnSeconds, rate)), m_window(Samples(kIntegrationSeconds, rate)),
       m_tap(Samples(kTapSeconds, rate)), m_refractory(Samples(kRefractorySeconds, rate)),
       m_twave(Samples(kTWaveSeconds, rate)), m_qrs(m_window + Samples(kRPeakReachSeconds, rate)),
-      m_quiet(Samples(kQuietSeconds, rate)), m_spike(Samples(kSpikeSeconds, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)),
       m_history(std::max(std::min(Samples(kHistorySeconds, rate), kHistoryMostSamples), m_learn)),
       m_high(Biquad::Pass::High, kBandLowHz, rate), m_low(Biquad::Pass::Low, kBandHighHz, rate),
-      m_perWindow(1.0 / static_cast<double>(m_window)), m_band(m_history + 1), m_slope(m_band.Capacity()),
-      m_integrated(m_band.Capacity())
+      m_perWindow(1.0 / static_cast<double>(m_window)), m_spikes(rate), m_band(m_history + 1),
+      m_slope(m_band.Capacity()), m_integrated(m_band.Capacity())
 {
 }
 
@@ -125,9 +116,8 @@ void BeatDetector::Add(const int* samples, std::size_t count, std::vector<std::s
 
 void BeatDetector::Finish(std::vector<std::size_t>* beats)
 {
-    for (double sample : m_raw)
+    for (double sample : m_spikes.Rest())
         TakeSpikeless(sample);
-    m_raw.clear();
     if (m_count > 0 && Track(m_count - 1, true) && m_learnt)
         Consider(PeakAt(m_candidate));
     if (m_haveCandidateQrs)
@@ -135,35 +125,11 @@ void BeatDetector::Finish(std::vector<std::size_t>* beats)
     Release(m_count + m_qrs + 1, beats);
 }
 
-// A run of up to m_spike samples just before the newest that stands out,
-// one way, from the sample before it and the newest is a pacemaker's
-// spike: it is replaced by the line between them. The samples held are
-// the run's longest and the one before it.
 void BeatDetector::Take(int sample)
 {
-    m_raw.push_back(sample);
-    const std::size_t n = m_raw.size();
-    // A run ends with a step back of more than the spike's height.
-    if (n >= 3 && std::fabs(m_raw[n - 2] - m_raw[n - 1]) > kSpikeCounts) {
-        for (std::size_t length = 1; length <= m_spike && length + 2 <= n; ++length) {
-            const double before = m_raw[n - length - 2], after = m_raw[n - 1];
-            bool up = true, down = true;
-            for (std::size_t k = n - length - 1; k < n - 1; ++k) {
-                up = up && m_raw[k] - std::max(before, after) > kSpikeCounts;
-                down = down && std::min(before, after) - m_raw[k] > kSpikeCounts;
-            }
-            if (!up && !down)
-                continue;
-            for (std::size_t k = 1; k <= length; ++k)
-                m_raw[n - length - 2 + k] =
-                    before + (after - before) * static_cast<double>(k) / static_cast<double>(length + 1);
-            break;
-        }
-    }
-    if (n > m_spike + 1) {
-        TakeSpikeless(m_raw.front());
-        m_raw.erase(m_raw.begin());
-    }
+    double spikeless = 0.0;
+    if (m_spikes.Take(sample, &spikeless))
+        TakeSpikeless(spikeless);
 }
 
 // The decisions run a window behind the newest sample: a peak is known

@@ -19,6 +19,7 @@
 #define ANALYSIS_BEATDETECTOR_H
 
 #include "Biquad.h"
+#include "PacingSpikes.h"
 #include "SignalHistory.h"
 
 #include <cstddef>
@@ -79,12 +80,11 @@ private:
 
     double m_rate;
     // Time constants in samples.
-    std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs, m_quiet, m_spike, m_history;
+    std::size_t m_learn, m_window, m_tap, m_refractory, m_twave, m_qrs, m_quiet, m_history;
     Biquad m_high, m_low;
     double m_perWindow; // the integration's 1 / window
-    // The raw samples not yet filtered: a pacemaker's spike is taken out
-    // of them first.
-    std::vector<double> m_raw;
+    // A pacemaker's spike is taken out of the samples first.
+    PacingSpikes m_spikes;
     // The detector's signals for the last minute.
     SignalHistory m_band, m_slope, m_integrated;
     std::size_t m_count = 0; // samples filtered

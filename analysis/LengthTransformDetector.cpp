@@ -56,7 +56,7 @@ constexpr double kTWaveReachSeconds = 0.6;
 LengthTransformDetector::LengthTransformDetector(double rate)
     : m_rate(rate), m_window(Samples(kWindowSeconds, rate)), m_eyeClosing(Samples(kEyeClosingSeconds, rate)),
       m_learn(Samples(kLearnSeconds, rate)), m_oneSecond(Samples(1.0, rate)),
-      m_quiet(Samples(kQuietSeconds, rate)), m_tWaveReach(Samples(kTWaveReachSeconds, rate)),
+      m_quiet(Samples(kQuietSeconds, rate)), m_tWaveReach(Samples(kTWaveReachSeconds, rate)), m_spikes(rate),
       m_low(Biquad::Pass::Low, kLowPassHz, rate), m_low2(Biquad::Pass::Low, kLowPassHz, rate),
       m_bandHigh(Biquad::Pass::High, kBandLowHz, rate), m_bandHigh2(Biquad::Pass::High, kBandLowHz, rate),
       m_bandLow(Biquad::Pass::Low, kBandHighHz, rate), m_filtered(m_learn + 2 * m_window + 2),
@@ -66,19 +66,26 @@ LengthTransformDetector::LengthTransformDetector(double rate)
 
 void LengthTransformDetector::Add(const int* samples, std::size_t count, std::vector<std::size_t>* beats)
 {
-    for (std::size_t k = 0; k < count; ++k) {
-        Filter(samples[k]);
-        if (!m_learnt && m_count == m_learn)
-            Learn(m_count);
-        // A crossing at i is judged once the eye-closing period after it
-        // is in.
-        while (m_learnt && m_next + m_eyeClosing < m_count)
-            Consider(m_next++, beats);
-    }
+    double spikeless = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        if (m_spikes.Take(samples[k], &spikeless))
+            TakeSpikeless(spikeless, beats);
+}
+
+void LengthTransformDetector::TakeSpikeless(double sample, std::vector<std::size_t>* beats)
+{
+    Filter(sample);
+    if (!m_learnt && m_count == m_learn)
+        Learn(m_count);
+    // A crossing at i is judged once the eye-closing period after it is in.
+    while (m_learnt && m_next + m_eyeClosing < m_count)
+        Consider(m_next++, beats);
 }
 
 void LengthTransformDetector::Finish(std::vector<std::size_t>* beats)
 {
+    for (double sample : m_spikes.Rest())
+        TakeSpikeless(sample, beats);
     if (!m_learnt && m_count > 1)
         Learn(m_count);
     while (m_learnt && m_next < m_count)
@@ -98,7 +105,7 @@ std::size_t LengthTransformDetector::Settled() const
     return m_pending ? std::min(settled, m_last) : settled;
 }
 
-void LengthTransformDetector::Filter(int sample)
+void LengthTransformDetector::Filter(double sample)
 {
     const std::size_t i = m_count++;
     if (i == 0)

@@ -26,10 +26,16 @@
 // (the recording's first wave may be a T wave, with no QRS before it to
 // judge it by, and then each QRS would fall in the eye-closing period after
 // the next T wave).
+//
+// A pacemaker's spike is taken out first (PacingSpikes.h), as for the
+// other detector: a spike that nothing follows (a pulse that fails to
+// capture) is a curve as long as a QRS's after the low-pass, and one before
+// a P wave would mark the beat there.
 #ifndef ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 #define ANALYSIS_LENGTHTRANSFORMDETECTOR_H
 
 #include "Biquad.h"
+#include "PacingSpikes.h"
 #include "SignalHistory.h"
 
 #include <cstddef>
@@ -46,7 +52,8 @@ public:
     std::size_t Settled() const;
 
 private:
-    void Filter(int sample);
+    void TakeSpikeless(double sample, std::vector<std::size_t>* beats);
+    void Filter(double sample);
     void Lengthen(std::size_t i);
     void Learn(std::size_t samples);
     template <typename PerSecond>
@@ -63,6 +70,7 @@ private:
     double m_rate;
     std::size_t m_window, m_eyeClosing, m_learn, m_oneSecond, m_quiet, m_tWaveReach;
     double m_flatStep = 0.0; // in ADC counts, once learnt
+    PacingSpikes m_spikes;
     Biquad m_low, m_low2;
     Biquad m_bandHigh, m_bandHigh2, m_bandLow; // the 15-25 Hz band
     SignalHistory m_filtered, m_step, m_length, m_band;

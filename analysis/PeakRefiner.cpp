@@ -1,6 +1,7 @@
 #include "PeakRefiner.h"
 
 #include "Biquad.h"
+#include "PacingSpikes.h"
 #include "SampleCount.h"
 
 #include <algorithm>
@@ -51,17 +52,24 @@ void PeakRefiner::Add(const int* samples, std::size_t count)
         m_samples[m_count++] = samples[i];
 }
 
-// The stretch around a beat through the low-pass forwards and backwards, so
-// that its peak is not delayed, less its level around the beat (at `beat`
-// in the stretch).
+// The stretch around a beat without a pacemaker's spikes, through the
+// low-pass forwards and backwards, so that its peak is not delayed, less
+// its level around the beat (at `beat` in the stretch).
 std::vector<double> PeakRefiner::Deviations(std::size_t from, std::size_t to, std::size_t beat) const
 {
-    const double cutoff = std::min(kLightCutoff, 0.45 * m_rate);
     std::vector<double> light;
-    Biquad forwards(Biquad::Pass::Low, cutoff, m_rate), backwards(Biquad::Pass::Low, cutoff, m_rate);
-    const double start = m_samples[from];
+    PacingSpikes spikes(m_rate);
+    double spikeless = 0.0;
     for (std::size_t i = from; i <= to; ++i)
-        light.push_back(forwards(m_samples[i] - start));
+        if (spikes.Take(m_samples[i], &spikeless))
+            light.push_back(spikeless);
+    for (double sample : spikes.Rest())
+        light.push_back(sample);
+    const double cutoff = std::min(kLightCutoff, 0.45 * m_rate);
+    Biquad forwards(Biquad::Pass::Low, cutoff, m_rate), backwards(Biquad::Pass::Low, cutoff, m_rate);
+    const double start = light.front();
+    for (double& v : light)
+        v = forwards(v - start);
     for (std::size_t i = light.size(); i-- > 0;)
         light[i] = backwards(light[i]);
     // The level around the QRS, from which its deflections are measured.

@@ -5,7 +5,9 @@
 // mark the beats late, and the beat-to-beat differences RMSSD and pNN50 are
 // made of would grow. The time is moved to the QRS's extreme on the lightly
 // filtered ECG (a 40 Hz low-pass, run forwards and backwards so that it
-// delays nothing), from 100 ms before the detector's time to 50 ms after,
+// delays nothing, after a pacemaker's spikes are taken out as for the
+// detectors: a spike at the rail is still taller than a QRS after the
+// low-pass), from 100 ms before the detector's time to 50 ms after,
 // at the QRS's own polarity (a QRS whose largest deflection points down is
 // timed at that), and put between samples by the parabola through the
 // extreme and its two neighbours. A beat shaped as the recording's usual

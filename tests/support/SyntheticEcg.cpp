@@ -12,8 +12,6 @@ BeatShape NormalBeat()
 
 namespace {
 
-// A pacemaker's spike, in the model's units: about the R wave's height.
-constexpr double kSpikeHeight = 0.3;
 // s: a drawn ECG's first R wave.
 constexpr double kFirstBeat = 0.5;
 
@@ -58,10 +56,7 @@ SyntheticEcg MakeEcg(const std::vector<SyntheticBeat>& beats, double rate, doubl
         z += dt * (dz - z);
         if (step % kSteps != 0)
             continue;
-        double value = z;
-        if (beat.spikeBefore > 0 && std::fabs(t - (r[k] - beat.spikeBefore)) < 0.001)
-            value += kSpikeHeight;
-        ecg.samples.push_back(std::clamp(static_cast<int>(std::lround(400 + countsPerUnit * value)), 0, 1023));
+        ecg.samples.push_back(std::clamp(static_cast<int>(std::lround(400 + countsPerUnit * z)), 0, 1023));
     }
     return ecg;
 }
@@ -121,6 +116,12 @@ SyntheticEcg DrawEcg(const std::vector<DrawnBeat>& beats, double rate)
                 const double d = (static_cast<double>(i) / rate - peak) / wave.sigma;
                 mv[i] += wave.mv * std::exp(-d * d / 2);
             }
+        }
+        for (const PacingSpike& spike : beat.spikes) {
+            const auto at = static_cast<std::size_t>(std::lround((r + spike.at) * rate));
+            ecg.spikes.push_back(at);
+            for (std::size_t i = at; i < std::min(mv.size(), at + spike.samples); ++i)
+                mv[i] += spike.mv;
         }
         r += beat.interval;
     }

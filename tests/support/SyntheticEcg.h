@@ -26,9 +26,6 @@ BeatShape NormalBeat();
 struct SyntheticBeat {
     double interval; // s, from this beat's R wave to the next's
     BeatShape shape;
-    // A pacemaker's spike this long before the R wave (0 for none): 2 ms,
-    // about as tall as the R wave.
-    double spikeBefore = 0.0;
     // A P wave with no QRS after it in the middle of the interval (a
     // second-degree block, 2:1).
     bool blockedP = false;
@@ -36,7 +33,8 @@ struct SyntheticBeat {
 
 struct SyntheticEcg {
     std::vector<int> samples;       // ADC counts
-    std::vector<std::size_t> beats; // each R wave's sample
+    std::vector<std::size_t> beats;  // each R wave's sample
+    std::vector<std::size_t> spikes; // each pacemaker spike's first sample, beat by beat
 };
 
 // The beats one after the other at `rate` samples a second; the model's R
@@ -81,13 +79,23 @@ struct TimedWave {
     double sigma; // s
 };
 
+// A pacemaker's pulse: 0.1 to 2 ms long and 2 mV or more on the skin
+// (ANSI/AAMI EC13's test pulses), seen in a sample or two.
+struct PacingSpike {
+    double at; // s from its beat's R wave: before it for a pulse the QRS follows
+    double mv;
+    std::size_t samples;
+};
+
 struct DrawnBeat {
     double interval; // s, from this beat's R wave to the next's
     std::vector<TimedWave> waves;
+    std::vector<PacingSpike> spikes{};
 };
 
 // The beats one after the other from 0.5 s in, above a baseline at 400
-// counts, kCountsPerMv a millivolt; each beat at its R wave.
+// counts, kCountsPerMv a millivolt, clipped at the ADC's rails; each beat
+// at its R wave.
 SyntheticEcg DrawEcg(const std::vector<DrawnBeat>& beats, double rate);
 
 // A sinus beat after an interval of `rr` s: a P wave, a narrow QRS 1 mV
