@@ -18,6 +18,8 @@ constexpr Colour kPaperWhite = {1, 1, 1};
 constexpr Colour kTraceColour = {0.05, 0.2, 0.6};
 // The beats' and the pauses' marks.
 constexpr Colour kBeatColour = {0.85, 0, 0};
+// The event markers' lines, in a colour no other mark has.
+constexpr Colour kMarkerColour = {0.0, 0.5, 0.2};
 constexpr Colour kPoorSignalShade = {1.0, 0.9, 0.78};
 constexpr Colour kPoorSignalTrendShade = {1.0, 0.85, 0.65};
 constexpr Colour kClippedTrendShade = {0.8, 0.8, 0.8};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -284,6 +285,27 @@ void DrawStripPauses(cairo_t* cr, const ReportContent& content)
     }
 }
 
+// Each marker from `from` to `to` s, at x = `place(seconds)`: a line across
+// the box and its label at its foot, on the side of the line where it fits.
+void DrawMarks(cairo_t* cr, const ReportContent& content, const ReportBox& box, double from, double to,
+               const std::function<double(double)>& place)
+{
+    cairo_set_font_size(cr, kSmallTextMm);
+    for (const ReportMark& mark : content.marks) {
+        if (mark.at < from || mark.at > to)
+            continue;
+        const double x = place(mark.at), width = WidthOf(cr, mark.label);
+        SetColour(cr, kMarkerColour);
+        cairo_set_line_width(cr, kThinLineMm);
+        cairo_move_to(cr, x, box.top);
+        cairo_line_to(cr, x, box.top + box.height);
+        cairo_stroke(cr);
+        const bool right = x + 0.6 + width < box.left + box.width;
+        cairo_move_to(cr, right ? x + 0.6 : x - 0.6 - width, box.top + box.height - 1.0);
+        cairo_show_text(cr, mark.label.c_str());
+    }
+}
+
 void DrawStrip(cairo_t* cr, const ReportContent& content)
 {
     const StripScale scale = StripScaleOf(content);
@@ -300,6 +322,9 @@ void DrawStrip(cairo_t* cr, const ReportContent& content)
         cairo_fill(cr);
     }
     DrawStripPauses(cr, content);
+    const double to = content.stripFrom + static_cast<double>(content.strip.size()) / content.rate;
+    DrawMarks(cr, content, kStripBox, content.stripFrom, to,
+              [&](double at) { return StripX(at - content.stripFrom); });
 }
 
 // Ticks along one side of a box, their labels beside them.
@@ -356,11 +381,11 @@ void DrawTrendPauses(cairo_t* cr, const ReportContent& content, double t0, doubl
 void DrawTrend(cairo_t* cr, const ReportContent& content)
 {
     const ReportBox& box = kTrendBox;
-    char title[160];
+    char title[200];
     std::snprintf(title, sizeof title,
                   "heart rate over the recording (bpm, time in s); poor signal shaded orange, clipped grey; "
-                  "pauses of %g s or more marked red along the top",
-                  kPauseSeconds);
+                  "pauses of %g s or more marked red along the top%s",
+                  kPauseSeconds, content.marks.empty() ? "" : "; markers green");
     Text(cr, box.left, box.top - 2, title, kTextMm);
     const double t0 = content.origin, t1 = content.origin + std::max(content.seconds, 1e-3);
     double low = 40, high = 120;
@@ -395,6 +420,7 @@ void DrawTrend(cairo_t* cr, const ReportContent& content)
     cairo_stroke(cr);
     DrawTrendPauses(cr, content, t0, t1);
     cairo_restore(cr);
+    DrawMarks(cr, content, box, t0, t1, [&](double at) { return Across(box, at, t0, t1); });
     if (content.trend.empty())
         Text(cr, box.left + 4, box.top + box.height / 2, "no good signal to take a heart rate from", kTextMm);
 }

@@ -1,7 +1,8 @@
 // A recording's report: one A4 page, landscape, as a PDF whose text is
 // text. A header, the analysis's figures, a 10 s strip on ECG paper with
-// its beats and pauses marked, the heart rate over the whole recording
-// with the poor and clipped stretches shaded and the pauses marked, and,
+// its beats, pauses and event markers marked, the heart rate over the
+// whole recording with the poor and clipped stretches shaded and the
+// pauses and markers marked, and,
 // when the variability is given, the histogram of the normal-to-normal
 // intervals and their Poincaré plot.
 #ifndef ANALYSIS_RECORDINGREPORT_H
@@ -26,6 +27,13 @@ struct ReportSpan {
     bool clipped = false; // else poor
 };
 
+// An event marker, at `at` s from the recording's start, and its label
+// (its number).
+struct ReportMark {
+    double at = 0.0;
+    std::string label;
+};
+
 struct ReportContent {
     std::string title;                 // the file's name
     std::vector<std::string> header;   // its start, duration, rate, reference, gain
@@ -42,6 +50,8 @@ struct ReportContent {
     // the stretches that are not.
     std::vector<std::pair<double, double>> trend;
     std::vector<ReportSpan> shaded;
+    // Drawn on the strip and on the heart rate's chart where they fall.
+    std::vector<ReportMark> marks;
     // The variability's panels, when it is given: the NN intervals (ms),
     // the pairs of successive ones, and SD1 and SD2 (ms).
     bool variability = false;

@@ -453,15 +453,6 @@ TEST_F(ReportFiles, TheStripStartsWhereAskedOrAtTheFirstGoodWindow)
         << "--strip goes with --report";
 }
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 TEST_F(ReportFiles, TheSummaryHasARowARecordingAndAFailureStopsNoOther)
 {
     const std::string square = Recording("square.pcm", SquareWave(60));

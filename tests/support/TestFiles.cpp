@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 std::string TemporaryFile(const std::vector<unsigned char>& bytes)
 {
@@ -73,4 +73,13 @@ bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
         return false;
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }

@@ -30,6 +30,8 @@ bool WriteFileBytes(const std::string& path, const std::vector<unsigned char>& b
 // What the file holds; empty when it cannot be read.
 std::vector<unsigned char> FileBytes(const std::string& path);
 std::string FileText(const std::string& path);
+// Its lines, without their ends.
+std::vector<std::string> LinesOf(const std::string& text);
 
 // What a descriptor (a pipe, a terminal) gives: all that is there each time,
 // until it has count bytes or more, or the patience (Patience.h) passes

@@ -44,18 +44,16 @@ private:
     std::size_t m_count = 0;
 };
 
-// The live rate is the mean over the beats of the last 5 s of the stretch
-// SignalQuality::Latest() judges, so that it answers a step of the rate
-// within 10 s, as ANSI/AAMI EC13 (4.1.2.1 f) asks of a heart-rate meter
+// The live rate is the mean over the beats of the last kLiveRateSeconds
+// of the stretch SignalQuality::Latest() judges, so that it answers a step
+// of the rate within 10 s, as ANSI/AAMI EC13 (4.1.2.1 f) asks of a heart-rate meter
 // (80 to 120 and 80 to 40 bpm): a mean is within 5 bpm of the new rate
 // once its beats are all of it, the stretch ends about a second back, and
 // a line comes every 2 s. At least 3 beats (two intervals), for the
 // slowest rates. Not the summary's normal-to-normal intervals: each judged
 // against those around it, the newest would be left out after a step
 // until most of the ones before them were of the new rate too.
-constexpr double kLiveRateSeconds = 5.0;
-constexpr std::size_t kLeastLiveRateBeats = 3;
-
+//
 // The heart rate of the last beats of the latest stretch judged, when it
 // is judged good, or why there is none. "The last N beats" are N
 // intervals, as the summary's 10-beat windows are.

@@ -69,11 +69,12 @@ void Usage(FILE* out)
                "                 million pixels, %.0f million with --follow)\n"
                "  --follow       follow a recording while the program writes it, or a named\n"
                "                 pipe it records into: every %d s a line with the time, the\n"
-               "                 heart rate of the last %zu beats and the peak-to-peak of\n"
-               "                 the last %g s; the usual figures at Ctrl-C, SIGTERM or the\n"
-               "                 end of the pipe. A recording started anew under its name\n"
-               "                 ends with its figures, and the new one (and the beats CSV)\n"
-               "                 is followed from its start\n"
+               "                 heart rate of the beats of the last %g s judged good (%zu\n"
+               "                 at least) and the peak-to-peak of the last %g s; the usual\n"
+               "                 figures at Ctrl-C, SIGTERM or the end of the pipe. A\n"
+               "                 recording started anew under its name ends with its\n"
+               "                 figures, and the new one (and the beats CSV) is followed\n"
+               "                 from its start\n"
                "  --window S     with --follow --png: the picture shows the last S seconds,\n"
                "                 drawn anew on each line (default %g)\n"
                "  --summary CSV  a table of the recordings, a row each (with --report FOLDER,\n"
@@ -88,7 +89,7 @@ void Usage(FILE* out)
                kPcmValueText, kWindowSeconds, kBoardSampleRate, kLinkBaud, kDefaultAdcReference, kWindowSeconds,
                kStripSeconds,
                PictureSettings{}.width, PictureSettings{}.height, kMostPixels / 1e6, kMostLivePixels / 1e6,
-               kLiveEverySeconds, kRateWindowBeats, kLiveSeconds, kLiveSeconds);
+               kLiveEverySeconds, kLiveRateSeconds, kLeastLiveRateBeats, kLiveSeconds, kLiveSeconds);
 }
 
 namespace {

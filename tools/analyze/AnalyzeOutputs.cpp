@@ -1,6 +1,7 @@
 #include "AnalyzeOutputs.h"
 
 #include "AnalyzeTold.h"
+#include "RecordingMarkers.h"
 #include "ToolHost.h"
 
 #include <algorithm>
@@ -97,9 +98,11 @@ bool OutputsAllowed(const Options& options)
 {
     if (!ReportsApart(options))
         return false;
-    std::map<std::string, std::string> recordings; // by file
-    for (const std::string& file : options.files)
+    std::map<std::string, std::string> recordings, markers; // by file: the recording
+    for (const std::string& file : options.files) {
         recordings.emplace(FileKeyOf(file), file);
+        markers.emplace(FileKeyOf(RecordingMarkers::PathFor(file)), file);
+    }
     std::map<std::string, Output> outputs;
     for (const Output& output : OutputsOf(options)) {
         const std::string named = output.option + " " + output.path;
@@ -110,6 +113,10 @@ bool OutputsAllowed(const Options& options)
         if (recording != recordings.end())
             return Fail(named + " is the recording " + recording->second +
                         ", which is read: an output never replaces a recording");
+        const auto marked = markers.find(key);
+        if (marked != markers.end())
+            return Fail(named + " is the markers file of " + marked->second +
+                        ", which is read: an output never replaces it");
         const auto [other, apart] = outputs.emplace(key, output);
         if (!apart && AFileOrNone(output.path))
             return Fail(named + " and " + other->second.option + " " + other->second.path +

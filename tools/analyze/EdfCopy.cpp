@@ -1,6 +1,7 @@
 #include "EdfCopy.h"
 
 #include "AnalyzeTold.h"
+#include "MarkedSegments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,17 +55,20 @@ bool EdfCopy::Add(std::size_t first, const std::vector<int>& block)
     return from >= to || m_writer.Add(block.data() + (from - first), to - from, &why) || Fail(why);
 }
 
-bool EdfCopy::Finish(const SignalQuality& quality, const std::vector<Pause>& pauses)
+bool EdfCopy::Finish(const SignalQuality& quality, const std::vector<Pause>& pauses,
+                     const std::vector<RecordingMarker>& markers)
 {
     if (m_path.empty())
         return true;
-    Annotate(quality, pauses);
+    Annotate(quality, pauses, markers);
     std::string why;
     return (m_writer.Close(&why) && m_file.Commit(&why)) || Fail(why);
 }
 
-// The beats, the windows of poor signal and the pauses, in the stretch.
-void EdfCopy::Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses)
+// The beats, the windows of poor signal, the pauses and the markers, in
+// the stretch.
+void EdfCopy::Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses,
+                       const std::vector<RecordingMarker>& markers)
 {
     auto seconds = [&](std::size_t sample) { return static_cast<double>(sample - m_stretch.from) / m_rate; };
     for (std::size_t beat : quality.Beats()) {
@@ -83,4 +87,7 @@ void EdfCopy::Annotate(const SignalQuality& quality, const std::vector<Pause>& p
     const double start = m_stretch.from / m_rate;
     for (const Pause& pause : pauses)
         m_writer.Annotate(pause.at - start, pause.seconds, "pause");
+    for (const RecordingMarker& marker : markers)
+        if (InStretch(marker, m_stretch, m_rate))
+            m_writer.Annotate(marker.seconds - start, -1, MarkerAnnotation(marker).c_str());
 }

@@ -4,6 +4,7 @@
 #include "AnalyzeStretch.h"
 #include "EdfWriter.h"
 #include "HeartFigures.h"
+#include "RecordingMarkers.h"
 #include "SignalQuality.h"
 #include "WholeFile.h"
 
@@ -24,12 +25,15 @@ public:
     // The block's samples within the stretch; `first` is the block's first
     // sample's index in the recording.
     bool Add(std::size_t first, const std::vector<int>& block);
-    // The annotations (the beats, the poor windows, the pauses, in seconds
-    // from the recording's start), and the file in place.
-    bool Finish(const SignalQuality& quality, const std::vector<Pause>& pauses);
+    // The annotations (the beats, the poor windows, the pauses and the
+    // markers, in seconds from the recording's start), and the file in
+    // place.
+    bool Finish(const SignalQuality& quality, const std::vector<Pause>& pauses,
+                const std::vector<RecordingMarker>& markers = {});
 
 private:
-    void Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses);
+    void Annotate(const SignalQuality& quality, const std::vector<Pause>& pauses,
+                  const std::vector<RecordingMarker>& markers);
 
     std::string m_path;
     Stretch m_stretch;

@@ -127,9 +127,6 @@ void AddFrequencyLines(const SpectrumAccumulator& spectrum, double lowest, Lines
     lines->push_back(FrequencyLine("spectral peak", peak.frequency, peak.resolution));
 }
 
-namespace {
-
-// A time from the recording's start as a clock shows it: "0:41", "1:02:03".
 std::string Clock(double seconds)
 {
     const auto whole = static_cast<long long>(std::floor(seconds));
@@ -137,6 +134,8 @@ std::string Clock(double seconds)
         return Format("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     return Format("%lld:%02lld", whole / 60, whole % 60);
 }
+
+namespace {
 
 std::string RateLine(const HeartFigures& heart)
 {
@@ -225,4 +224,17 @@ void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Line
                                 hrv.sdnn, hrv.rmssd, hrv.pnn50, hrv.intervals, hrv.leftOut));
     else
         lines->push_back("heart-rate variability: not given: " + WhyNoVariability(heart));
+}
+
+std::string StretchHeartFigures(const HeartFigures& heart)
+{
+    std::string text = Format("%zu beats, heart rate ", heart.beats);
+    if (heart.noRate != NoRate::None)
+        return text + "not measurable: " + WhyNoRate(heart);
+    text += Format("%.1f bpm from %s of good signal, ", heart.rate.mean, Span(heart.goodSeconds).c_str()) +
+            PausesLine(heart.pauses);
+    if (heart.variabilityGiven)
+        text += Format(", heart-rate variability: SDNN %.1f ms, RMSSD %.1f ms, pNN50 %.1f %%", heart.variability.sdnn,
+                       heart.variability.rmssd, heart.variability.pnn50);
+    return text;
 }

@@ -19,6 +19,9 @@ using Lines = std::vector<std::string>;
 // "2 h 5 s".
 std::string Span(double seconds);
 
+// A time from the recording's start as a clock shows it: "0:41", "1:02:03".
+std::string Clock(double seconds);
+
 // The samples, duration, levels and clipping.
 void AddLevelLines(const Levels& levels, std::size_t samples, double rate, double vref, Lines* lines);
 // The fundamental and the spectrum's highest peak, from `lowest` Hz.
@@ -26,6 +29,12 @@ void AddFrequencyLines(const SpectrumAccumulator& spectrum, double lowest, Lines
 // The beats, the signal quality and why windows are poor, the heart rate,
 // its pauses and its variability or why they are not given.
 void AddHeartLines(const SignalQuality& quality, const HeartFigures& heart, Lines* lines);
+
+// The heart's figures of a stretch in one line's part: "36 beats, heart
+// rate 71.3 bpm from 30 s of good signal, pauses: none of 2 s or more"
+// (and the variability when it is given), or "5 beats, heart rate not
+// measurable: good signal in 0 s of 30 s".
+std::string StretchHeartFigures(const HeartFigures& heart);
 
 // Why there is no heart rate ("good signal in 10 s of 15 min 5 s"); "" when
 // there is one.

@@ -1,10 +1,11 @@
 #include "RecordingFigures.h"
 
+#include "MarkedSegments.h"
 #include "ReportFile.h"
 
-// The report of the stretch when --report asks for one.
 bool WriteReportOf(const Options& options, const std::string& file, const std::string& path, const Stretch& stretch,
-                   std::size_t samples, const RecordingFigures& figures, const Lines& lines, std::string* why)
+                   std::size_t samples, const RecordingFigures& figures, const Lines& lines,
+                   const std::vector<RecordingMarker>& markers, std::string* why)
 {
     ReportRequest request;
     request.recording = file;
@@ -16,6 +17,8 @@ bool WriteReportOf(const Options& options, const std::string& file, const std::s
     request.to = stretch.to;
     request.samples = samples;
     request.strip = options.strip;
+    for (const RecordingMarker& marker : markers)
+        request.marks.push_back({marker.seconds, MarkerLabel(marker)});
     return StartOf(options, file, samples, &request.start, &request.startEstimated, why) &&
            WriteRecordingReport(request, figures.quality, figures.heart, lines, why);
 }

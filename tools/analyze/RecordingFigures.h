@@ -8,6 +8,7 @@
 #include "Levels.h"
 #include "SignalQuality.h"
 #include "Periodogram.h"
+#include "RecordingMarkers.h"
 
 #include <cstdio>
 #include <future>
@@ -63,8 +64,10 @@ struct RecordingFigures {
     HeartFigures heart; // once finished
 };
 
-// The report of the stretch when --report asks for one.
+// The report of the stretch when --report asks for one, with the markers
+// beside the recording.
 bool WriteReportOf(const Options& options, const std::string& file, const std::string& path, const Stretch& stretch,
-                   std::size_t samples, const RecordingFigures& figures, const Lines& lines, std::string* why);
+                   std::size_t samples, const RecordingFigures& figures, const Lines& lines,
+                   const std::vector<RecordingMarker>& markers, std::string* why);
 
 #endif // TOOLS_RECORDINGFIGURES_H

@@ -73,6 +73,7 @@ bool WriteRecordingReport(const ReportRequest& request, const SignalQuality& qua
             content.stripBeats.push_back(at);
     }
     AddPanels(quality, heart, request.rate, &content);
+    content.marks = request.marks;
     content.noVariability = WhyNoVariability(heart);
     return WriteWhole(
         request.path,

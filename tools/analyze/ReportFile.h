@@ -6,10 +6,12 @@
 
 #include "FigureLines.h"
 #include "HeartFigures.h"
+#include "RecordingReport.h"
 #include "SignalQuality.h"
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 struct ReportRequest {
     std::string recording; // the file
@@ -19,6 +21,7 @@ struct ReportRequest {
     bool startEstimated = false;
     std::size_t from = 0, to = 0, samples = 0; // the stretch, of all the samples
     double strip = -1;     // where the strip starts, s; -1: the first good window
+    std::vector<ReportMark> marks; // the event markers
 };
 
 // False with the reason ("cannot write PATH: …", or the recording's).

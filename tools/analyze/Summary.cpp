@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include "CsvField.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -7,16 +9,6 @@
 #include <thread>
 
 namespace {
-
-std::string Quoted(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 std::string Number(double value, int decimals, bool given = true)
 {
@@ -39,17 +31,17 @@ std::string SummaryHeader()
 std::string SummaryLine(const SummaryRow& row)
 {
     if (!row.read)
-        return Quoted(row.file) + ",,,,,,,,,,,,,,,," + Quoted(row.error);
+        return CsvField(row.file) + ",,,,,,,,,,,,,,,," + CsvField(row.error);
     const double share = row.seconds > 0 ? 100.0 * row.goodSeconds / row.seconds : 0.0;
     const bool rate = row.bpm > 0;
-    return Quoted(row.file) + "," + Number(row.from, 3, row.stretch) + "," + Number(row.to, 3, row.stretch) + "," +
+    return CsvField(row.file) + "," + Number(row.from, 3, row.stretch) + "," + Number(row.to, 3, row.stretch) + "," +
            Number(row.seconds, 3) + "," + std::to_string(row.beats) + "," + Number(row.bpm, 1, rate) + "," +
            Number(row.goodSeconds, 1) + "," + Number(share, 1) + "," +
            Number(static_cast<double>(row.pauses), 0, rate) + "," +
            Number(row.longestPause, 2, row.pauses > 0) + "," + Number(row.sdnn, 1, row.variability) + "," +
            Number(row.rmssd, 1, row.variability) + "," + Number(row.pnn50, 1, row.variability) + "," +
-           std::to_string(row.clipped) + "," + Quoted(row.noRate) + "," + Quoted(row.noVariability) + "," +
-           Quoted(row.error);
+           std::to_string(row.clipped) + "," + CsvField(row.noRate) + "," + CsvField(row.noVariability) + "," +
+           CsvField(row.error);
 }
 
 std::vector<SummaryRow> SummaryOf(const std::vector<std::string>& files, unsigned workers,

@@ -25,6 +25,10 @@ struct SummaryRow {
     std::size_t clipped = 0;   // samples at 0 or full scale
     std::string noRate, noVariability;
     std::string error;         // the recording could not be read, or its report written
+    std::string told;          // what is said of it on standard error, its markers file's failure
+    // A row a segment between its markers, as one of `from` to `to`, after
+    // the recording's own.
+    std::vector<SummaryRow> segments;
 };
 
 std::string SummaryHeader();

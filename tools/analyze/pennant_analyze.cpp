@@ -10,6 +10,7 @@
 #include "BeatsCsv.h"
 #include "EdfCopy.h"
 #include "ExitStatus.h"
+#include "MarkedSegments.h"
 #include "PcmFile.h"
 #include "Progress.h"
 #include "RecordingFigures.h"
@@ -55,6 +56,25 @@ int ReadStretch(PcmFileReader& reader, const Options& options, const Stretch& st
     return kExitSuccess;
 }
 
+// A line a segment the markers cut the stretch into, after *lines.
+int AddMarkedSegments(const Options& options, const std::vector<RecordingMarker>& markers, const Stretch& stretch,
+                      Lines* lines)
+{
+    std::vector<MarkedSegment> segments = SegmentsOf(markers, stretch, options.rate);
+    std::string why;
+    const bool read = ReadSegments(options, options.file, &segments, &why);
+    if (StopAsked()) {
+        Fail("stopped before the end: no output was written");
+        return StoppedStatus();
+    }
+    if (!read) {
+        Fail(why);
+        return kExitBadInput;
+    }
+    AddSegmentLines(segments, options.rate, lines);
+    return kExitSuccess;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +100,9 @@ int main(int argc, char** argv)
         Fail(why);
         return kExitBadInput;
     }
+    const std::vector<RecordingMarker> markers = MarkersBeside(options.file, &why);
+    if (!why.empty())
+        Say(why);
     const PictureSettings picture = PictureAsAsked(options, stretch);
     EdfCopy edf(options.edf, stretch, options.rate);
     if (!csv.Open() || !edf.Open(options, reader.Samples()))
@@ -92,12 +115,14 @@ int main(int argc, char** argv)
     Lines lines;
     AddStretchLine(stretch, reader.Samples(), options, &lines);
     figures.Finish(options, &lines);
+    if (const int status = AddMarkedSegments(options, markers, stretch, &lines))
+        return status;
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
-    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality, figures.heart.pauses))
+    if (!csv.Finish(figures.quality) || !edf.Finish(figures.quality, figures.heart.pauses, markers))
         return kExitFailure;
     const bool reported = options.report.empty() || WriteReportOf(options, options.file, options.report, stretch,
-                                                                  reader.Samples(), figures, lines, &why);
+                                                                  reader.Samples(), figures, lines, markers, &why);
     if (!reported || (!options.png.empty() && !WritePicture(trace, figures.quality, picture, options.png, &why))) {
         Fail(why);
         return kExitFailure;
