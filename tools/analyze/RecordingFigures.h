@@ -10,8 +10,6 @@
 #include "Periodogram.h"
 #include "RecordingMarkers.h"
 
-#include <cstdio>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -23,40 +21,11 @@ struct RecordingFigures {
 
     // The levels and the spectrum of a long block beside its beats and their
     // quality: they share nothing but the samples.
-    void Add(const std::vector<int>& block)
-    {
-        auto levelsAndSpectrum = [this, &block] {
-            levels.Add(block.data(), block.size());
-            spectrum.Add(block.data(), block.size());
-        };
-        std::future<void> beside;
-        if (block.size() >= kBlockOnTwoThreads)
-            beside = std::async(std::launch::async, levelsAndSpectrum);
-        else
-            levelsAndSpectrum();
-        quality.Add(block.data(), block.size());
-        if (beside.valid())
-            beside.get();
-    }
-
+    void Add(const std::vector<int>& block);
     // The recording's end: every figure's line after *lines.
-    void Finish(const Options& options, Lines* lines)
-    {
-        quality.Finish();
-        spectrum.Finish();
-        heart = HeartFiguresOf(quality, options.rate);
-        AddLevelLines(levels.Result(), levels.Count(), options.rate, options.vref, lines);
-        AddFrequencyLines(spectrum, options.minFreq, lines);
-        AddHeartLines(quality, heart, lines);
-    }
-
-    void Print(const Options& options)
-    {
-        Lines lines;
-        Finish(options, &lines);
-        for (const std::string& line : lines)
-            std::printf("%s\n", line.c_str());
-    }
+    void Finish(const Options& options, Lines* lines);
+    // Finish, its lines on standard output.
+    void Print(const Options& options);
 
     LevelsAccumulator levels;
     SpectrumAccumulator spectrum;
