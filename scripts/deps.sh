@@ -9,7 +9,8 @@ PENNANT_TEST_PACKAGES="googletest libgtest-dev libxtst-dev xvfb xauth xdotool py
 PENNANT_BENCH_PACKAGES="libbenchmark-dev xvfb xauth python3"
 PENNANT_FUZZ_PACKAGES="clang libclang-rt-14-dev xvfb xauth"
 PENNANT_PACKAGE_PACKAGES="dpkg-dev zip nsis"
-PENNANT_PACKAGE_TEST_PACKAGES="lintian unzip xvfb xauth xdotool"
+PENNANT_PACKAGE_TEST_PACKAGES="lintian unzip xvfb xauth xdotool desktop-file-utils shared-mime-info
+  xdg-utils libglib2.0-bin"
 PENNANT_WINDOWS_PACKAGES="g++-mingw-w64-x86-64 dpkg-dev googletest"
 PENNANT_WINDOWS_TEST_PACKAGES="wine wine64 xvfb xauth xdotool socat python3 poppler-utils"
 

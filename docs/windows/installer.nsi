@@ -1,6 +1,7 @@
 ; The Windows installer: wxPennant for all users of the machine, in Program
-; Files, with Start-menu entries and an uninstaller that Apps & features
-; lists. scripts/package stages the files and runs
+; Files, with Start-menu entries, pennant-review offered under "Open with"
+; for .pcm recordings, and an uninstaller that Apps & features lists.
+; scripts/package stages the files and runs
 ;   makensis -DVERSION=x.y.z -DSTAGE=<staged folder> -DOUTFILE=<setup.exe>
 ;            -DFILES=<its file list> -DLICENCE_PAGE=<the licence page's text>
 ;            -DICON=<wxpennant.ico> installer.nsi
@@ -21,6 +22,10 @@ SetCompressor /SOLID lzma
 !define PRODUCT "wxPennant"
 !define PUBLISHER "wxPennant"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\wxPennant"
+!define REVIEW "pennant-review.exe"
+!define REVIEW_NAME "wxPennant review"
+!define RECORDING_PROGID "wxPennant.Recording"
+!define CLASSES "Software\Classes"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -58,6 +63,36 @@ Function un.onInit
     SetRegView 64
 FunctionEnd
 
+; pennant-review under "Open with" for .pcm, through a ProgID of ours; the
+; type's default only where no program holds it, so that a sound editor
+; that opens .pcm keeps its files.
+Function RegisterRecordings
+    WriteRegStr HKLM "${CLASSES}\${RECORDING_PROGID}" "" "wxPennant recording"
+    WriteRegStr HKLM "${CLASSES}\${RECORDING_PROGID}\DefaultIcon" "" "$INSTDIR\${REVIEW},0"
+    WriteRegStr HKLM "${CLASSES}\${RECORDING_PROGID}\shell\open\command" "" '"$INSTDIR\${REVIEW}" "%1"'
+    WriteRegStr HKLM "${CLASSES}\Applications\${REVIEW}" "FriendlyAppName" "${REVIEW_NAME}"
+    WriteRegStr HKLM "${CLASSES}\Applications\${REVIEW}\SupportedTypes" ".pcm" ""
+    WriteRegStr HKLM "${CLASSES}\Applications\${REVIEW}\shell\open\command" "" '"$INSTDIR\${REVIEW}" "%1"'
+    WriteRegStr HKLM "${CLASSES}\.pcm\OpenWithProgids" "${RECORDING_PROGID}" ""
+    ReadRegStr $0 HKCR ".pcm" ""
+    StrCmp $0 "" 0 +2
+        WriteRegStr HKLM "${CLASSES}\.pcm" "" "${RECORDING_PROGID}"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+FunctionEnd
+
+; Ours taken out again, and the .pcm default only where it is still ours.
+Function un.UnregisterRecordings
+    DeleteRegKey HKLM "${CLASSES}\${RECORDING_PROGID}"
+    DeleteRegKey HKLM "${CLASSES}\Applications\${REVIEW}"
+    DeleteRegValue HKLM "${CLASSES}\.pcm\OpenWithProgids" "${RECORDING_PROGID}"
+    DeleteRegKey /ifempty HKLM "${CLASSES}\.pcm\OpenWithProgids"
+    ReadRegStr $0 HKLM "${CLASSES}\.pcm" ""
+    StrCmp $0 "${RECORDING_PROGID}" 0 +2
+        DeleteRegValue HKLM "${CLASSES}\.pcm" ""
+    DeleteRegKey /ifempty HKLM "${CLASSES}\.pcm"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+FunctionEnd
+
 Section "wxPennant"
     !insertmacro PennantInstallFiles
     SetOutPath "$INSTDIR"
@@ -66,6 +101,8 @@ Section "wxPennant"
     CreateDirectory "$SMPROGRAMS\${PRODUCT}"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\wxpennant.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} README.lnk" "$INSTDIR\README.txt"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}\${REVIEW_NAME}.lnk" "$INSTDIR\${REVIEW}"
+    Call RegisterRecordings
 
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -87,6 +124,8 @@ Section "Uninstall"
     !insertmacro PennantRemoveFiles
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} README.lnk"
+    Delete "$SMPROGRAMS\${PRODUCT}\${REVIEW_NAME}.lnk"
+    Call un.UnregisterRecordings
     RMDir "$SMPROGRAMS\${PRODUCT}"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
