@@ -2,12 +2,16 @@
 
 #include "BoardLink.h"
 #include "DetailTrace.h"
+#include "ReviewAnalysis.h"
+#include "ReviewBeatMarks.h"
 #include "ReviewDropTarget.h"
 #include "ReviewEvents.h"
+#include "ReviewFiguresList.h"
 #include "ReviewKeys.h"
 #include "ReviewOverview.h"
 #include "ReviewPlot.h"
 #include "ReviewRecording.h"
+#include "ReviewSpans.h"
 #include "ReviewStretch.h"
 #include "ReviewTime.h"
 #include "mpFXYVector.h"
@@ -16,6 +20,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -33,6 +38,11 @@ constexpr double kNarrowestSamples = 10.0;
 constexpr double kValueMargin = 0.05;
 constexpr double kLeastValueMargin = 8.0;
 const wxColour kRefusalColour(170, 0, 0);
+// The plot's shading, light enough for the trace over it.
+const wxColour kPoorColour(255, 222, 222);
+const wxColour kPauseColour(214, 228, 255);
+const wxColour kClippedColour(255, 176, 60);
+constexpr int kProgressSteps = 1000;
 
 } // namespace
 
@@ -54,13 +64,20 @@ ReviewFrame::ReviewFrame()
     m_panel = new wxPanel(this);
     m_message = new wxStaticText(m_panel, wxID_ANY, _("Open a recording with File > Open, or drop one here."),
                                  wxDefaultPosition, wxDefaultSize, wxST_ELLIPSIZE_MIDDLE);
+    m_progress = new wxGauge(m_panel, wxID_ANY, kProgressSteps);
+    m_progress->Hide();
     m_overview = new ReviewOverview(m_panel, wxID_ANY);
     CreatePlot();
+    m_figures = new ReviewFiguresList(m_panel, wxID_ANY);
     LayOut();
     SetDropTarget(new ReviewDropTarget(*this));
 }
 
-ReviewFrame::~ReviewFrame() = default;
+ReviewFrame::~ReviewFrame()
+{
+    // Its thread tells this window, and reads the recording.
+    m_analysis.reset();
+}
 
 void ReviewFrame::CreateMenus()
 {
@@ -83,21 +100,32 @@ void ReviewFrame::CreatePlot()
     m_scaleY->SetLabelFormat("%.0f");
     m_trace = new mpFXYVector();
     m_trace->SetContinuity(true);
-    // The axes first: the plot draws them once for each view.
-    m_plot->AddLayer(m_scaleX, false);
-    m_plot->AddLayer(m_scaleY, false);
-    m_plot->AddLayer(m_trace, false);
+    m_poor = new ReviewSpans(_("poor signal"), kPoorColour);
+    m_pauses = new ReviewSpans(_("pauses"), kPauseColour);
+    m_clipped = new ReviewSpans(_("clipped"), kClippedColour);
+    m_beats = new ReviewBeatMarks();
+    // The shading and the axes first: the plot draws them once for each
+    // view, the shading under the axes' grid.
+    for (mpLayer* layer : std::initializer_list<mpLayer*>{m_poor, m_pauses, m_clipped, m_scaleX, m_scaleY,
+                                                          m_trace, m_beats})
+        m_plot->AddLayer(layer, false);
 }
 
 void ReviewFrame::LayOut()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_message, 0, wxEXPAND | wxALL, FromDIP(4));
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(m_message, 1, wxALIGN_CENTER_VERTICAL);
+    top->Add(m_progress, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(8));
+    m_progress->SetInitialSize(FromDIP(wxSize(200, -1)));
+    sizer->Add(top, 0, wxEXPAND | wxALL, FromDIP(4));
     sizer->Add(m_overview, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(4));
     m_overview->SetInitialSize(FromDIP(wxSize(-1, 88)));
     sizer->Add(m_plot, 1, wxEXPAND | wxALL, FromDIP(4));
+    m_figures->SetInitialSize(FromDIP(wxSize(-1, 150)));
+    sizer->Add(m_figures, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(4));
     m_panel->SetSizer(sizer);
-    SetInitialSize(FromDIP(wxSize(960, 640)));
+    SetInitialSize(FromDIP(wxSize(960, 760)));
 }
 
 bool ReviewFrame::OpenRecording(const wxString& path)
@@ -109,6 +137,7 @@ bool ReviewFrame::OpenRecording(const wxString& path)
         Tell(wxString(why), true);
         return false;
     }
+    m_analysis.reset();
     m_recording = std::move(recording);
     m_overview->SetRecording(m_recording.get());
     const double duration = m_recording->Duration();
@@ -119,6 +148,7 @@ bool ReviewFrame::OpenRecording(const wxString& path)
     const double margin = std::max(kValueMargin * (values.greatest - values.least), kLeastValueMargin);
     const mpRect whole = {0.0, duration, values.least - margin, values.greatest + margin};
     m_plot->SetWhole(whole);
+    StartAnalysis();
     m_plot->Fit(m_stretch->From(), m_stretch->To(), whole.yMin, whole.yMax);
     // The same view as the last recording's tells no change: drawn anyway.
     UpdateDetail();
@@ -186,6 +216,69 @@ void ReviewFrame::UpdateDetail()
     const double duration = m_recording->Duration();
     SetStatusText(wxString::Format(_("%s to %s"), wxString(ReviewTimeText(shown.xMin, duration, 2)),
                                    wxString(ReviewTimeText(shown.xMax, duration, 2))));
+    AskStretchFigures();
+}
+
+void ReviewFrame::StartAnalysis()
+{
+    const unsigned number = ++m_analysisNumber;
+    m_analysed = false;
+    m_figuresFrom = m_figuresTo = -1.0; // of no stretch
+    m_poor->SetSpans({}, 1.0);
+    m_pauses->SetSpans({}, 1.0);
+    m_clipped->SetSpans({}, 1.0);
+    m_beats->SetBeats(nullptr, {});
+    m_figures->SetWhole({});
+    m_figures->SetStretch({});
+    m_progress->SetValue(0);
+    m_progress->Show();
+    m_panel->Layout();
+    ReviewAnalysisTold told;
+    told.progress = [this, number](double share) {
+        CallAfter([this, number, share] {
+            if (number == m_analysisNumber)
+                m_progress->SetValue(static_cast<int>(share * kProgressSteps));
+        });
+    };
+    told.whole = [this, number](ReviewFindings findings) {
+        CallAfter([this, number, findings = std::move(findings)]() mutable {
+            if (number == m_analysisNumber)
+                ShowFindings(std::move(findings));
+        });
+    };
+    told.stretch = [this, number](double from, double to, std::vector<std::string> lines) {
+        CallAfter([this, number, from, to, lines = std::move(lines)]() mutable {
+            if (number != m_analysisNumber)
+                return;
+            m_figuresFrom = from;
+            m_figuresTo = to;
+            m_figures->SetStretch(std::move(lines));
+        });
+    };
+    m_analysis = std::make_unique<ReviewAnalysis>(*m_recording, std::move(told));
+}
+
+void ReviewFrame::ShowFindings(ReviewFindings findings)
+{
+    const double rate = m_recording->Rate();
+    m_poor->SetSpans(std::move(findings.poor), rate);
+    m_pauses->SetSpans(std::move(findings.pauses), rate);
+    m_clipped->SetSpans(std::move(findings.clipped), rate);
+    m_beats->SetBeats(m_recording.get(), std::move(findings.beats));
+    m_figures->SetWhole(std::move(findings.lines));
+    m_progress->Hide();
+    m_panel->Layout();
+    m_analysed = true;
+    m_plot->mpWindow::Refresh();
+    AskStretchFigures();
+}
+
+void ReviewFrame::AskStretchFigures()
+{
+    if (!m_analysed)
+        return;
+    const double duration = m_recording->Duration();
+    m_analysis->AskStretch(std::clamp(m_stretch->From(), 0.0, duration), std::clamp(m_stretch->To(), 0.0, duration));
 }
 
 void ReviewFrame::Tell(const wxString& message, bool refusal)

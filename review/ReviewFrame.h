@@ -1,7 +1,9 @@
-// The review window: a message line, the overview of the whole recording,
-// and the detail plot below it, which the plot's mouse commands and the
-// keyboard move; File > Open and a recording dropped on the window open
-// one.
+// The review window: a message line with the analysis's progress, the
+// overview of the whole recording, the detail plot below it, which the
+// plot's mouse commands and the keyboard move, with what the analysis
+// found marked on it, and pennant-analyze's figures for the whole
+// recording and the stretch in view; File > Open and a recording dropped
+// on the window open one.
 #ifndef REVIEW_REVIEWFRAME_H
 #define REVIEW_REVIEWFRAME_H
 
@@ -10,13 +12,19 @@
 #include <memory>
 #include <vector>
 
+class ReviewAnalysis;
+class ReviewBeatMarks;
+class ReviewFiguresList;
 class ReviewOverview;
 class ReviewPlot;
 class ReviewRecording;
+class ReviewSpans;
 class ReviewStretch;
+struct ReviewFindings;
 class mpFXYVector;
 class mpScaleX;
 class mpScaleY;
+class wxGauge;
 class wxPanel;
 class wxStaticText;
 
@@ -45,6 +53,14 @@ private:
     // The trace, the overview's box and the status line, for the plot's view.
     void UpdateDetail();
     void Tell(const wxString& message, bool refusal);
+    // The analysis of the recording shown, on its own thread; what it
+    // tells comes back to this thread, and is dropped once another
+    // recording is shown.
+    void StartAnalysis();
+    void ShowFindings(ReviewFindings findings);
+    // Asks for the figures of the stretch in view, once the whole
+    // recording's are shown.
+    void AskStretchFigures();
 
     friend class ReviewFrameProbe;
 
@@ -55,7 +71,18 @@ private:
     mpScaleX* m_scaleX = nullptr; // the plot owns its layers
     mpScaleY* m_scaleY = nullptr;
     mpFXYVector* m_trace = nullptr;
+    ReviewSpans* m_poor = nullptr;
+    ReviewSpans* m_pauses = nullptr;
+    ReviewSpans* m_clipped = nullptr;
+    ReviewBeatMarks* m_beats = nullptr;
+    wxGauge* m_progress = nullptr;
+    ReviewFiguresList* m_figures = nullptr;
     std::unique_ptr<ReviewRecording> m_recording;
+    // Stopped before the recording it reads goes.
+    std::unique_ptr<ReviewAnalysis> m_analysis;
+    unsigned m_analysisNumber = 0; // the one running now
+    bool m_analysed = false;       // its whole recording's findings shown
+    double m_figuresFrom = 0.0, m_figuresTo = 0.0; // the stretch the figures shown are of
     std::unique_ptr<ReviewStretch> m_stretch;
     std::vector<double> m_xs, m_ys; // the trace's points, reused
 

@@ -1,13 +1,16 @@
 // The review window's logic without a window: the pyramid of minima and
-// maxima against every sample read, the stretch that the keys move, and
-// the times it writes.
+// maxima against every sample read, the stretch that the keys move, the
+// times it writes, and the analysis on its thread against pennant-analyze.
 #include "BundledEcg.h"
 #include "DetailTrace.h"
 #include "MinMaxPyramid.h"
+#include "Patience.h"
 #include "PcmSample.h"
+#include "ReviewAnalysis.h"
 #include "ReviewRecording.h"
 #include "ReviewKeys.h"
 #include "ReviewStretch.h"
+#include "ReviewTestRecordings.h"
 #include "ReviewTime.h"
 #include "TestFiles.h"
 #include "mpViewport.h"
@@ -16,9 +19,12 @@
 
 #include <wx/defs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -309,6 +315,164 @@ TEST(ReviewTime, LabelStepsAreRoundAndFarEnoughApart)
     EXPECT_EQ(ReviewTimeStep(900, 950, 90), 120);     // 15 minutes: every 2
     EXPECT_EQ(ReviewTimeStep(86400, 1280, 90), 7200); // a day: every 2 hours
     EXPECT_EQ(ReviewTimeStep(10, 1000, 90), 1);
+}
+
+// What an analysis told, kept for the test's thread.
+class Heard {
+public:
+    ReviewAnalysisTold Told()
+    {
+        ReviewAnalysisTold told;
+        told.progress = [this](double share) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_shares.push_back(share);
+        };
+        told.whole = [this](ReviewFindings findings) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_whole = std::move(findings);
+        };
+        told.stretch = [this](double from, double to, std::vector<std::string> lines) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stretches.push_back({from, to, std::move(lines)});
+        };
+        return told;
+    }
+
+    struct StretchTold {
+        double from, to;
+        std::vector<std::string> lines;
+    };
+
+    std::vector<double> Shares() const { return Locked(m_shares); }
+    std::optional<ReviewFindings> Whole() const { return Locked(m_whole); }
+    std::vector<StretchTold> Stretches() const { return Locked(m_stretches); }
+
+private:
+    template <class T>
+    T Locked(const T& kept) const
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return kept;
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<double> m_shares;
+    std::optional<ReviewFindings> m_whole;
+    std::vector<StretchTold> m_stretches;
+};
+
+std::unique_ptr<ReviewRecording> Opened(const std::string& path)
+{
+    std::string why;
+    std::unique_ptr<ReviewRecording> recording = ReviewRecording::Open(path, kBoardRate, &why);
+    EXPECT_NE(recording, nullptr) << why;
+    return recording;
+}
+
+struct SecondsStretch {
+    double from, to;
+};
+
+// The whole recording's lines, then each stretch's as --from and --to give
+// them: odd ends, a block boundary of the reader's (65536 samples, 136.5 s)
+// inside, the last seconds, and the whole again.
+TEST(ReviewAnalysis, TellsTheToolsLinesForTheWholeRecordingAndEachStretchAsked)
+{
+    const std::unique_ptr<ReviewRecording> recording = Opened(kBundledEcgPath);
+    ASSERT_NE(recording, nullptr);
+    Heard heard;
+    ReviewAnalysis analysis(*recording, heard.Told());
+    ASSERT_TRUE(Eventually([&] { return heard.Whole().has_value(); }));
+    EXPECT_EQ(heard.Whole()->lines, AnalyzeLines({kBundledEcgPath}));
+    const std::vector<double> shares = heard.Shares();
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 1.0);
+
+    const SecondsStretch stretches[] = {{0, 10}, {12.3, 47.9}, {130, 150}, {870.25, 900}, {0, 900}};
+    for (const SecondsStretch& stretch : stretches) {
+        const std::size_t told = heard.Stretches().size();
+        analysis.AskStretch(stretch.from, stretch.to);
+        ASSERT_TRUE(Eventually([&] { return heard.Stretches().size() > told; }));
+        const Heard::StretchTold last = heard.Stretches().back();
+        EXPECT_EQ(last.from, stretch.from);
+        EXPECT_EQ(last.to, stretch.to);
+        EXPECT_EQ(last.lines, AnalyzeLines({"--from", SecondsArgument(stretch.from), "--to",
+                                            SecondsArgument(stretch.to), kBundledEcgPath}))
+            << stretch.from << " to " << stretch.to;
+    }
+}
+
+// Destroyed midway through hours of recording: it stops there, and tells
+// nothing more.
+TEST(ReviewAnalysis, StopsWhereItIsWhenDestroyed)
+{
+    const std::unique_ptr<ReviewRecording> recording = Opened(LongRecordingPath());
+    ASSERT_NE(recording, nullptr);
+    Heard heard;
+    auto analysis = std::make_unique<ReviewAnalysis>(*recording, heard.Told());
+    ASSERT_TRUE(Eventually([&] { return !heard.Shares().empty(); }));
+    analysis->AskStretch(0, 10);
+    analysis.reset();
+    const std::size_t told = heard.Shares().size();
+    EXPECT_FALSE(heard.Whole().has_value());
+    EXPECT_LT(heard.Shares().back(), 1.0);
+    EXPECT_TRUE(heard.Stretches().empty());
+    EXPECT_EQ(heard.Shares().size(), told);
+}
+
+// What the analysis finds in the samples as a recording of their own, once
+// it is whole; its lines must be pennant-analyze's.
+void FindingsOf(const std::vector<int>& samples, ReviewFindings* found)
+{
+    TemporaryFolder folder("review-findings");
+    const std::string path = folder.Path() + "/findings.pcm";
+    ASSERT_TRUE(WriteFileBytes(path, PcmFileBytes(samples)));
+    const std::unique_ptr<ReviewRecording> recording = Opened(path);
+    ASSERT_NE(recording, nullptr);
+    Heard heard;
+    ReviewAnalysis analysis(*recording, heard.Told());
+    ASSERT_TRUE(Eventually([&] { return heard.Whole().has_value(); }));
+    *found = *heard.Whole();
+    EXPECT_EQ(found->lines, AnalyzeLines({path}));
+}
+
+// Where the analysis found poor signal and clipping: a steady ECG, flat for
+// the third of its four windows, held at the top rail for 20 samples in the
+// last.
+TEST(ReviewAnalysis, FindsThePoorWindowsAndTheClippedSamples)
+{
+    std::vector<std::size_t> beats;
+    std::vector<int> samples = SteadyEcg(40, &beats);
+    const auto second = static_cast<std::size_t>(kBoardRate);
+    std::fill(samples.begin() + 20 * second, samples.begin() + 30 * second, 400);
+    const std::size_t railFrom = 35 * second + second / 2;
+    std::fill(samples.begin() + railFrom, samples.begin() + railFrom + 20, 1023);
+    ReviewFindings found;
+    ASSERT_NO_FATAL_FAILURE(FindingsOf(samples, &found));
+    ASSERT_EQ(found.poor.size(), 2u);
+    EXPECT_EQ(found.poor[0].from, 20 * second);
+    EXPECT_EQ(found.poor[0].to, 30 * second);
+    EXPECT_EQ(found.poor[1].from, 30 * second); // clipped
+    EXPECT_EQ(found.poor[1].to, 40 * second);
+    ASSERT_EQ(found.clipped.size(), 1u);
+    EXPECT_EQ(found.clipped[0].from, railFrom);
+    EXPECT_EQ(found.clipped[0].to, railFrom + 20);
+}
+
+// A steady ECG whose heart stops for 3 s once: the pause the tool tells,
+// from the beat before it to the beat after.
+TEST(ReviewAnalysis, FindsThePauses)
+{
+    std::vector<SyntheticBeat> beats(120, {1.0, NormalBeat()});
+    beats[60].interval = 3.0;
+    const SyntheticEcg ecg = MakeEcg(beats, kBoardRate);
+    ReviewFindings found;
+    ASSERT_NO_FATAL_FAILURE(FindingsOf(ecg.samples, &found));
+    ASSERT_EQ(found.pauses.size(), 1u);
+    // Within the R peaks' placement of the model's R waves.
+    EXPECT_NEAR(double(found.pauses[0].from), double(ecg.beats[60]), 2.0);
+    EXPECT_NEAR(double(found.pauses[0].to), double(ecg.beats[61]), 2.0);
 }
 
 } // namespace

@@ -1,15 +1,18 @@
 // The review window under X, driven as a user drives it: the bundled ECG
 // opened, the detail moved with the keys and the overview clicked, File >
-// Open answered, and files that are no recording refused in the window.
+// Open answered, files that are no recording refused in the window, and
+// what the analysis found shown on the trace and beside it.
 #include "BundledEcg.h"
 #include "GuiWait.h"
 #include "PcmFile.h"
 #include "PcmSample.h"
 #include "ReviewFrameProbe.h"
+#include "ReviewTestRecordings.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/testing.h>
@@ -294,6 +297,217 @@ TEST_F(ReviewWindow, AFileThatIsNoRecordingIsRefusedWithItsReason)
             ASSERT_NE(probe->Recording(), nullptr);
             EXPECT_EQ(probe->Recording()->Samples(), BundledEcg().samples.size()) << refusal.what;
         }
+    }
+}
+
+// The lines of the stretch shown, once they are of it.
+bool StretchFiguresShown(const ReviewFrameProbe& probe)
+{
+    const mpRect shown = probe.Shown();
+    return probe.FiguresOf(std::max(shown.xMin, 0.0), std::min(shown.xMax, probe.Recording()->Duration()));
+}
+
+// pennant-analyze's lines for the whole recording beside its lines for the
+// stretch in view, as --from and --to give them, after each key that
+// moves the view; and in the list, a row a figure.
+TEST_F(ReviewWindow, TheFiguresAreTheToolsForTheWholeRecordingAndTheStretchInView)
+{
+    OpenBundledEcg();
+    ASSERT_TRUE(WaitFor([&] { return probe->Analysed(); }));
+    EXPECT_FALSE(probe->Progress()->IsShown());
+    ReviewFiguresList* figures = probe->Figures();
+    const std::vector<std::string> whole = AnalyzeLines({kBundledEcgPath});
+    EXPECT_EQ(figures->Whole(), whole);
+    FocusPlot();
+    const double zoomed = 10.0 / 1.5;
+    const KeyStep steps[] = {{0, 0, 10}, {WXK_PAGEDOWN, 10, 20}, {'+', 15 - zoomed / 2, 15 + zoomed / 2},
+                             {WXK_END, 900 - zoomed, 900}};
+    for (const KeyStep& step : steps) {
+        if (step.key != 0)
+            sim.Char(step.key);
+        ASSERT_TRUE(WaitFor([&] { return Shows(step.from, step.to) && StretchFiguresShown(*probe); }))
+            << step.key;
+        const mpRect shown = probe->Shown();
+        EXPECT_EQ(figures->Stretch(), AnalyzeLines({"--from", SecondsArgument(shown.xMin), "--to",
+                                                    SecondsArgument(shown.xMax), kBundledEcgPath}))
+            << "key " << step.key;
+    }
+    // The row of the heart rate: the whole recording's, then the stretch's.
+    const long row = figures->FindItem(-1, "heart rate");
+    ASSERT_NE(row, wxNOT_FOUND);
+    const auto rate = [](const std::vector<std::string>& lines) {
+        const std::string name = "heart rate: ";
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.rfind(name, 0) == 0; });
+        return line == lines.end() ? std::string() : line->substr(name.size());
+    };
+    EXPECT_EQ(figures->GetItemText(row, 1).ToStdString(), rate(whole));
+    EXPECT_EQ(figures->GetItemText(row, 2).ToStdString(), rate(figures->Stretch()));
+    EXPECT_NE(rate(whole), rate(figures->Stretch()));
+}
+
+// What the plot draws now, as its own painting draws it.
+wxImage PlotPicture(ReviewPlot* plot)
+{
+    const wxSize size = plot->GetClientSize();
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        plot->Render(dc, size);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool IsColour(const wxImage& image, int x, int y, const wxColour& colour)
+{
+    return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green() &&
+           image.GetBlue(x, y) == colour.Blue();
+}
+
+const wxColour kBeatMark(220, 0, 0);
+const wxColour kPoorShade(255, 222, 222);
+const wxColour kPauseShade(214, 228, 255);
+const wxColour kClippedShade(255, 176, 60);
+
+class ReviewWindowOnSynthetic : public ReviewWindow {
+protected:
+    void Open(const std::vector<int>& samples)
+    {
+        const std::string path = folder.Path() + "/synthetic.pcm";
+        ASSERT_TRUE(WriteFileBytes(path, PcmFileBytes(samples)));
+        ASSERT_TRUE(frame->OpenRecording(path)) << probe->Message();
+        ASSERT_TRUE(WaitFor([&] { return probe->Analysed(); }));
+    }
+
+    TemporaryFolder folder{"review-synthetic"};
+};
+
+// Each beat of a steady ECG is marked on the trace at its R wave, and
+// nothing is marked between beats.
+TEST_F(ReviewWindowOnSynthetic, BeatsAreMarkedAtTheirRPeaks)
+{
+    std::vector<std::size_t> beats;
+    const std::vector<int> samples = SteadyEcg(20, &beats);
+    Open(samples);
+    ASSERT_TRUE(Shows(0.0, 10.0));
+    const wxImage picture = PlotPicture(probe->Plot());
+    const mpViewport& view = probe->Plot()->GetViewport();
+    std::vector<int> markedColumns;
+    for (int x = 0; x < picture.GetWidth(); ++x)
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            if (IsColour(picture, x, y, kBeatMark)) {
+                markedColumns.push_back(x);
+                break;
+            }
+    int shown = 0;
+    for (const std::size_t beat : beats) {
+        const double x = view.PixelX(beat / kBoardRate), y = view.PixelY(samples[beat]);
+        if (x < 4 || x > picture.GetWidth() - 4)
+            continue;
+        ++shown;
+        const int column = static_cast<int>(std::lround(x)), row = static_cast<int>(std::lround(y));
+        EXPECT_TRUE(IsColour(picture, column, row, kBeatMark)) << "beat at sample " << beat;
+    }
+    EXPECT_GE(shown, 9);
+    // Every marked column is within a mark's reach of a beat.
+    for (const int column : markedColumns) {
+        const auto near = std::find_if(beats.begin(), beats.end(), [&](std::size_t beat) {
+            return std::fabs(view.PixelX(beat / kBoardRate) - column) <= 4;
+        });
+        EXPECT_NE(near, beats.end()) << "a mark at column " << column;
+    }
+}
+
+// A flat stretch of a steady ECG is no signal to trust: its window is
+// shaded over the plot's height, and the good ones are not.
+TEST_F(ReviewWindowOnSynthetic, PoorWindowsAreShaded)
+{
+    std::vector<int> samples = SteadyEcg(40);
+    const auto second = static_cast<std::ptrdiff_t>(kBoardRate);
+    std::fill(samples.begin() + 20 * second, samples.begin() + 30 * second, 400);
+    Open(samples);
+    ReviewPlot* plot = probe->Plot();
+    plot->Fit();
+    const wxImage picture = PlotPicture(plot);
+    const mpViewport& view = plot->GetViewport();
+    const auto shadedShare = [&](double seconds) {
+        const int column = static_cast<int>(std::lround(view.PixelX(seconds)));
+        int shaded = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            shaded += IsColour(picture, column, y, kPoorShade) ? 1 : 0;
+        return static_cast<double>(shaded) / picture.GetHeight();
+    };
+    for (const double seconds : {20.5, 25.0, 29.5})
+        EXPECT_GT(shadedShare(seconds), 0.5) << seconds << " s";
+    for (const double seconds : {5.0, 15.0, 19.5, 30.5, 35.0})
+        EXPECT_EQ(shadedShare(seconds), 0.0) << seconds << " s";
+}
+
+// Hours of recording: the keys move the view while the analysis goes on,
+// and its progress shows.
+TEST_F(ReviewWindow, AnswersTheKeysWhileTheAnalysisRuns)
+{
+    ASSERT_TRUE(frame->OpenRecording(LongRecordingPath())) << probe->Message();
+    EXPECT_TRUE(probe->Progress()->IsShown());
+    FocusPlot();
+    sim.Char(WXK_RIGHT);
+    EXPECT_TRUE(WaitFor([&] { return Shows(1.0, 11.0); }));
+    EXPECT_FALSE(probe->Analysed());
+    EXPECT_TRUE(WaitFor([&] { return probe->Progress()->GetValue() > 0; }));
+    EXPECT_FALSE(probe->Analysed());
+}
+
+// Another recording opened, or the window closed, midway through an
+// analysis: what the first one told is not shown for the next, and
+// nothing is left running (the window is closed by the fixture with an
+// analysis under way).
+TEST_F(ReviewWindow, ARecordingOpenedOrTheWindowClosedMidAnalysis)
+{
+    ASSERT_TRUE(frame->OpenRecording(LongRecordingPath())) << probe->Message();
+    ASSERT_TRUE(WaitFor([&] { return probe->Progress()->GetValue() > 0; }));
+    OpenBundledEcg();
+    ASSERT_TRUE(WaitFor([&] { return probe->Analysed(); }));
+    ASSERT_TRUE(WaitFor([&] { return StretchFiguresShown(*probe); }));
+    // Events the first analysis queued come after the second's.
+    for (int i = 0; i < 10; ++i)
+        RunEventsOnce();
+    EXPECT_EQ(probe->Figures()->Whole(), AnalyzeLines({kBundledEcgPath}));
+    EXPECT_EQ(probe->Figures()->Stretch(), AnalyzeLines({"--from", "0", "--to", "10", kBundledEcgPath}));
+    EXPECT_FALSE(probe->Progress()->IsShown());
+    ASSERT_TRUE(frame->OpenRecording(LongRecordingPath())) << probe->Message();
+    EXPECT_TRUE(probe->Figures()->Whole().empty());
+    ASSERT_TRUE(WaitFor([&] { return probe->Progress()->GetValue() > 0; }));
+}
+
+// A steady ECG with a pause of 3 s and, later, 20 samples held at the top
+// rail: each shaded in its own colour across the plot.
+TEST_F(ReviewWindowOnSynthetic, PausesAndClippingAreMarked)
+{
+    std::vector<SyntheticBeat> beats(120, {1.0, NormalBeat()});
+    beats[60].interval = 3.0;
+    SyntheticEcg ecg = MakeEcg(beats, kBoardRate);
+    const std::size_t railFrom = 100 * static_cast<std::size_t>(kBoardRate) + 240;
+    std::fill(ecg.samples.begin() + railFrom, ecg.samples.begin() + railFrom + 20, 1023);
+    Open(ecg.samples);
+    ReviewPlot* plot = probe->Plot();
+    const struct {
+        double from, to; // seconds shown
+        double at;       // the middle of what is marked
+        wxColour colour;
+    } marks[] = {
+        {ecg.beats[60] / kBoardRate - 1, ecg.beats[61] / kBoardRate + 1,
+         (ecg.beats[60] + ecg.beats[61]) / 2 / kBoardRate, kPauseShade},
+        {railFrom / kBoardRate - 0.1, railFrom / kBoardRate + 0.1, (railFrom + 10) / kBoardRate, kClippedShade},
+    };
+    for (const auto& mark : marks) {
+        const mpRect limits = plot->GetViewport().GetLimits();
+        plot->Fit(mark.from, mark.to, limits.yMin, limits.yMax);
+        const wxImage picture = PlotPicture(plot);
+        const int column = static_cast<int>(std::lround(plot->GetViewport().PixelX(mark.at)));
+        int marked = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            marked += IsColour(picture, column, y, mark.colour) ? 1 : 0;
+        EXPECT_GT(marked, picture.GetHeight() / 2) << mark.at << " s";
     }
 }
 

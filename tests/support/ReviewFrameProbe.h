@@ -2,12 +2,14 @@
 #ifndef TESTS_SUPPORT_REVIEWFRAMEPROBE_H
 #define TESTS_SUPPORT_REVIEWFRAMEPROBE_H
 
+#include "ReviewFiguresList.h"
 #include "ReviewFrame.h"
 #include "ReviewOverview.h"
 #include "ReviewPlot.h"
 #include "ReviewRecording.h"
 #include "mpFXYVector.h"
 
+#include <wx/gauge.h>
 #include <wx/stattext.h>
 
 class ReviewFrameProbe {
@@ -22,6 +24,17 @@ public:
     const ReviewRecording* Recording() const { return m_frame->m_recording.get(); }
     // The stretch the detail shows, in seconds.
     mpRect Shown() const { return m_frame->m_plot->GetViewport().VisibleRect(); }
+
+    // The whole recording's analysis is shown.
+    bool Analysed() const { return m_frame->m_analysed; }
+    wxGauge* Progress() const { return m_frame->m_progress; }
+    ReviewFiguresList* Figures() const { return m_frame->m_figures; }
+    // The lines of the stretch shown beside the whole recording's, once
+    // they are of from..to seconds.
+    bool FiguresOf(double from, double to) const
+    {
+        return m_frame->m_analysed && m_frame->m_figuresFrom == from && m_frame->m_figuresTo == to;
+    }
 
 private:
     ReviewFrame* m_frame;
