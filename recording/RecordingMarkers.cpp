@@ -215,8 +215,10 @@ bool RecordingMarkers::Add(const RecordingMarker& marker, std::string* why)
     const auto place = std::upper_bound(m_markers.begin(), m_markers.end(), marker.seconds,
                                         [](double seconds, const RecordingMarker& m) { return seconds < m.seconds; });
     const std::string refused = WhyNotAMarker(marker);
-    if (!refused.empty())
-        return *why = "cannot add a marker to " + m_path + ": " + refused, false;
+    if (!refused.empty()) {
+        *why = "cannot add a marker to " + m_path + ": " + refused;
+        return false;
+    }
     m_markers.insert(place, marker);
     return Save(why);
 }

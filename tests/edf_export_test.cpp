@@ -248,8 +248,8 @@ TEST(EdfExport, AStretchStartsAtItsOwnTimeAndMarksItsPadding)
 TEST(EdfExport, WithItsGainTheSignalIsTheElectrodesMillivolts)
 {
     std::vector<int> ecg = BundledEcg().samples;
-    ecg.resize(60 * 480);
-    std::fill_n(ecg.begin() + 25 * 480, 3, 1023); // clipped: its window is poor
+    ecg.resize(60 * kBoardSecond);
+    std::fill_n(ecg.begin() + 25 * kBoardSecond, 3, 1023); // clipped: its window is poor
     const std::string pcm = TemporaryFile(PcmFileBytes(ecg));
     const std::string edfPath = TemporaryFile({}), csv = TemporaryFile({});
     const ToolResult run = RunTool(PENNANT_ANALYZE_PATH, {"--edf", edfPath, "--gain", "1000", "--beats", csv,
@@ -291,7 +291,7 @@ TEST(EdfExport, APauseIsAnnotatedFromItsBeatForItsDuration)
     const std::string path = TemporaryFile({});
     Options options;
     options.start = 1772352000; // given: not estimated
-    const Stretch stretch{100 * 480, 160 * 480};
+    const Stretch stretch{100 * kBoardSecond, 160 * kBoardSecond};
     const std::vector<int> block(ecg.begin() + stretch.from, ecg.begin() + stretch.to);
     SignalQuality quality(kBoardRate, stretch.from);
     quality.Add(block.data(), block.size());
@@ -321,12 +321,12 @@ TEST(EdfWriterFile, AnnotationsBeyondTheirRecordsRoomSpillIntoTheNext)
 {
     const std::string path = TemporaryFile({});
     EdfSettings settings;
-    settings.rate = 480;
+    settings.rate = kBoardRate;
     settings.start = 1772352000.25; // 2026-03-01T08:00:00.25 UTC
     std::string error;
     EdfWriter writer;
     ASSERT_TRUE(writer.Open(path, "copy.edf", settings, &error)) << error;
-    std::vector<int> samples(4 * 480 + 100);
+    std::vector<int> samples(4 * kBoardSecond + 100);
     for (std::size_t k = 0; k < samples.size(); ++k)
         samples[k] = static_cast<int>(k % 1024);
     ASSERT_TRUE(writer.Add(samples.data(), samples.size(), &error)) << error;
@@ -350,7 +350,7 @@ TEST(EdfWriterFile, AnnotationsBeyondTheirRecordsRoomSpillIntoTheNext)
             << k;
     }
     EXPECT_STREQ(edf.annotations.back().annotation, "padding, not recorded");
-    ExpectBiosigConverts(path, "ECG ADC input", 5 * 480, expected.size() + 1);
+    ExpectBiosigConverts(path, "ECG ADC input", 5 * kBoardSecond, expected.size() + 1);
     std::remove(path.c_str());
 }
 
@@ -359,7 +359,7 @@ TEST(EdfWriterFile, AnnotationsBeyondTheirRecordsRoomSpillIntoTheNext)
 TEST(EdfWriterFile, WhatTheFileCannotHoldIsRefused)
 {
     const std::string path = TemporaryFile({});
-    std::vector<int> second(480, 512);
+    std::vector<int> second(kBoardSecond, 512);
     std::string error;
     {
         EdfWriter writer;

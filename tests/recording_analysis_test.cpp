@@ -147,7 +147,7 @@ TEST(HeartRateVariability, BeatTrainsGiveTheirKnownFigures)
     // At 480 a second, 24 samples are exactly 50 ms, which is not more.
     for (const auto& [apart, pnn50] : {std::pair{24, 0.0}, std::pair{25, 100.0}}) {
         const BeatRuns runs = {BeatsOfIntervals(Repeated({384, 384 + apart}, 20))};
-        EXPECT_EQ(HeartRateVariabilityOf(runs, 480).pnn50, pnn50) << apart << " samples apart";
+        EXPECT_EQ(HeartRateVariabilityOf(runs, kBoardRate).pnn50, pnn50) << apart << " samples apart";
     }
 }
 
@@ -166,7 +166,7 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
         {"an inverted QRS", 240.5, -300, 236},
     };
     for (const Case& c : cases) {
-        std::vector<int> samples(480);
+        std::vector<int> samples(kBoardSecond);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             const double d = (static_cast<double>(i) - c.centre) / (0.012 * kBoardRate);
             samples[i] = static_cast<int>(std::lround(512 + c.height * std::exp(-0.5 * d * d)));
@@ -177,7 +177,7 @@ TEST(PeakRefiner, TimesEachQrsAtItsExtremeBetweenSamples)
         EXPECT_NE(refiner.Refine(c.detected), std::round(refiner.Refine(c.detected))) << c.what << ": between samples";
     }
     PeakRefiner refiner(kBoardRate, 100);
-    const std::vector<int> flat(480, 512);
+    const std::vector<int> flat(kBoardSecond, 512);
     refiner.Add(flat.data(), flat.size());
     EXPECT_EQ(refiner.Refine(10), 10.0) << "a beat whose samples are gone stays where it was found";
     EXPECT_EQ(refiner.Refine(479), 479.0) << "so does one at the last sample";
@@ -364,9 +364,9 @@ std::vector<std::size_t> BeatsOfCsv(const std::string& path)
 TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
 {
     std::vector<int> samples = BundledEcg().samples;
-    samples.resize(120 * 480);
-    std::fill_n(samples.begin() + 10 * 480, 3, 0);
-    std::fill_n(samples.begin() + 10 * 480 + 3, 3, kAdcFullScale);
+    samples.resize(120 * kBoardSecond);
+    std::fill_n(samples.begin() + 10 * kBoardSecond, 3, 0);
+    std::fill_n(samples.begin() + 10 * kBoardSecond + 3, 3, kAdcFullScale);
     const std::string file = TemporaryFile(PcmFileBytes(samples));
     const std::string wholeBeats = TemporaryFile({}), stretchBeats = TemporaryFile({});
     const ToolResult whole = RunTool(PENNANT_ANALYZE_PATH, {"--beats", wholeBeats, file});
@@ -378,7 +378,7 @@ TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
     EXPECT_NE(whole.out.find("signal quality: good in 11 of 12 windows"), std::string::npos)
         << "the window held at the ends: " << whole.out;
 
-    const Levels levels = LevelsOf({samples.begin() + 60 * 480, samples.end()});
+    const Levels levels = LevelsOf({samples.begin() + 60 * kBoardSecond, samples.end()});
     for (const std::string& line :
          {std::string("stretch: 60.000 s to 120.000 s of 120.000 s\nsamples: 28800\nduration: 60.000 s\n"),
           "minimum: " + std::to_string(levels.minimum) + " counts",
@@ -390,19 +390,19 @@ TEST(AnalyzeCommand, TheStretchGovernsEveryFigure)
     const std::vector<std::size_t> inStretch = BeatsOfCsv(stretchBeats), all = BeatsOfCsv(wholeBeats);
     EXPECT_NE(stretch.out.find("beats: " + std::to_string(inStretch.size()) + "\n"), std::string::npos);
     ASSERT_FALSE(inStretch.empty());
-    EXPECT_GE(inStretch.front(), 60u * 480) << "indices of the recording, not of the stretch";
-    EXPECT_LT(inStretch.back(), 120u * 480);
+    EXPECT_GE(inStretch.front(), 60u * kBoardSecond) << "indices of the recording, not of the stretch";
+    EXPECT_LT(inStretch.back(), 120u * kBoardSecond);
     // Every beat of the whole run in the stretch is found in it, but for one
     // the detector's start-up may miss at its very beginning.
     std::size_t missed = 0;
     for (std::size_t beat : all) {
-        if (beat < 60 * 480 || beat >= 120 * 480)
+        if (beat < 60 * kBoardSecond || beat >= 120 * kBoardSecond)
             continue;
         const bool found = std::any_of(inStretch.begin(), inStretch.end(), [&](std::size_t b) {
             return (b > beat ? b - beat : beat - b) <= 2;
         });
         missed += found ? 0 : 1;
-        EXPECT_TRUE(found || beat < 60 * 480 + 480) << "beat at " << beat;
+        EXPECT_TRUE(found || beat < 60 * kBoardSecond + kBoardSecond) << "beat at " << beat;
     }
     EXPECT_LE(missed, 1u);
     for (const std::string& path : {file, wholeBeats, stretchBeats})
@@ -505,7 +505,7 @@ TEST(AnalyzeCommand, FollowingAPipeEndsWithItsFiguresWhenTheWriterCloses)
     std::thread writer([&] {
         const int fd = open(pipe.c_str(), O_WRONLY);
         // 24 s of the recording in 3 s, as a fast board would send it.
-        const std::size_t slice = 2 * 480;
+        const std::size_t slice = 2 * kBoardSecond;
         for (std::size_t at = 0; at < 24 * slice; at += slice) {
             (void)!write(fd, ecg.data() + at, slice);
             std::this_thread::sleep_for(std::chrono::milliseconds(125));
@@ -600,8 +600,8 @@ TEST(AnalyzeCommand, ThePictureMarksTheDetectedBeats)
     PictureSettings settings;
     settings.width = 1200;
     settings.height = 400;
-    settings.from = 60 * 480;
-    settings.to = 70 * 480;
+    settings.from = 60 * kBoardSecond;
+    settings.to = 70 * kBoardSecond;
     const int row = LayoutOf(settings).MarkRow();
     const unsigned char* pixels = cairo_image_surface_get_data(picture);
     const int stride = cairo_image_surface_get_stride(picture);
@@ -688,10 +688,10 @@ TEST(AnalyzeCommand, TheCaptionTellsTheStretchAndTheRateOfItsWindows)
     };
     const Case cases[] = {
         {heart, 0, ecg.size(), "r.pcm, 0.0 to 900.0 s: heart rate 76.1 bpm, signal quality good in 90 of 90 windows"},
-        {heart, 60 * 480, 70 * 480, "r.pcm, 60.0 to 70.0 s: heart rate 74.7 bpm, signal quality good in 1 of 1 windows"},
-        {heart, 65 * 480, 85 * 480, "r.pcm, 65.0 to 85.0 s: heart rate "},
+        {heart, 60 * kBoardSecond, 70 * kBoardSecond, "r.pcm, 60.0 to 70.0 s: heart rate 74.7 bpm, signal quality good in 1 of 1 windows"},
+        {heart, 65 * kBoardSecond, 85 * kBoardSecond, "r.pcm, 65.0 to 85.0 s: heart rate "},
         {none, 0, flat.size(), "r.pcm, 0.0 to 100.0 s: heart rate not measurable, no QRS found"},
-        {nothing, 0, 480, "r.pcm, 0.0 to 1.0 s"},
+        {nothing, 0, kBoardSecond, "r.pcm, 0.0 to 1.0 s"},
     };
     for (const Case& c : cases) {
         PictureSettings settings;

@@ -424,7 +424,7 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
         {"a flat line", [](std::size_t) { return 512; }, 0.0, 0.0},
     };
     for (const Case& c : cases) {
-        std::vector<int> samples(10 * 480);
+        std::vector<int> samples(10 * kBoardSecond);
         for (std::size_t i = 0; i < samples.size(); ++i)
             samples[i] = c.sample(i);
         KurtosisIndex index(kBoardRate);
@@ -453,7 +453,7 @@ TEST(KurtosisIndex, KnownShapesGiveTheirKurtosisAndStepsLeaveNothing)
 // A minute of a signal, one value a sample.
 std::vector<int> Minute(const std::function<int(std::size_t)>& sample)
 {
-    std::vector<int> samples(60 * 480);
+    std::vector<int> samples(60 * kBoardSecond);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = sample(i);
     return samples;

@@ -11,6 +11,8 @@
 
 // The board's samples a second at 9600 baud.
 constexpr double kBoardRate = 480.0;
+// As many samples, a second of the board's.
+constexpr std::size_t kBoardSecond = 480;
 
 // The recording's name, the stem of its files and of what the tool names
 // after it, and its PCM file.

@@ -42,16 +42,17 @@ bool StretchOf(const Options& options, std::size_t samples, Stretch* stretch, st
     const double duration = samples / options.rate;
     const double from = options.from < 0 ? 0.0 : options.from;
     const double to = options.to < 0 ? duration : options.to;
-    if (from >= duration || to > duration + 1e-9 || from >= to)
-        return *why = "--from and --to must lie in the recording (0 to " + std::to_string(duration) +
-                      " s), --from before --to",
-               false;
+    if (from >= duration || to > duration + 1e-9 || from >= to) {
+        *why = "--from and --to must lie in the recording (0 to " + std::to_string(duration) + " s), --from before --to";
+        return false;
+    }
     stretch->from = static_cast<std::size_t>(std::lround(from * options.rate));
     stretch->to = std::min(samples, static_cast<std::size_t>(std::lround(to * options.rate)));
     const bool drawn = !options.png.empty() || !options.edf.empty();
-    if (stretch->to <= stretch->from + (drawn ? 1 : 0))
-        return *why = drawn ? "--from and --to leave fewer than two samples to draw" : "--from and --to leave no sample",
-               false;
+    if (stretch->to <= stretch->from + (drawn ? 1 : 0)) {
+        *why = drawn ? "--from and --to leave fewer than two samples to draw" : "--from and --to leave no sample";
+        return false;
+    }
     return true;
 }
 

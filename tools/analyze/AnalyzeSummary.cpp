@@ -67,7 +67,10 @@ SummaryRow SummaryRowOf(const Options& options, const std::string& file)
         return row;
     }
     RecordingFigures figures(options.rate, stretch.from);
-    const auto add = [&](std::size_t, const std::vector<int>& block) { return figures.Add(block), !StopAsked(); };
+    const auto add = [&](std::size_t, const std::vector<int>& block) {
+        figures.Add(block);
+        return !StopAsked();
+    };
     if (!reader.ReadStretch(stretch.from, stretch.to, add, &row.error))
         return row;
     Lines lines;

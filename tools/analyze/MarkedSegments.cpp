@@ -121,7 +121,8 @@ bool ReadSegments(const Options& options, const std::string& file, std::vector<M
             return false;
         segment.figures = std::make_unique<RecordingFigures>(options.rate, segment.samples.from);
         const auto add = [&](std::size_t, const std::vector<int>& block) {
-            return segment.figures->Add(block), !StopAsked();
+            segment.figures->Add(block);
+            return !StopAsked();
         };
         if (!reader.ReadStretch(segment.samples.from, segment.samples.to, add, why))
             return false;
