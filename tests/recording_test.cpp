@@ -90,16 +90,24 @@ protected:
     // Return save to it.
     void SaveAs(const std::string& path)
     {
-        // Typed, and a moment later confirmed: a Return that comes with the
-        // text goes to the name field's completion instead.
+        // The pointer is moved onto the dialog first, over the window's
+        // middle, where the dialog comes up: with no window manager the keys
+        // go to the window under the pointer, wherever an earlier test on
+        // this display left it. Then the path is typed, and a moment later
+        // confirmed: a Return that comes with the text goes to the name
+        // field's completion instead.
+        const wxRect window = Frame()->GetScreenRect();
         int step = 0;
         wxTimer typist;
         typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             wxUIActionSimulator sim;
-            if (step++ == 0)
+            if (step == 0)
+                sim.MouseMove(window.x + window.width / 2, window.y + window.height / 2);
+            else if (step == 1)
                 sim.Text(path.c_str());
             else
                 sim.Char(WXK_RETURN);
+            ++step;
         });
         typist.Start(500);
         Command(ID_SAVEAS);
